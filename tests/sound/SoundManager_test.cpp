@@ -1,0 +1,327 @@
+// The sound manager on samples mixed in memory, the sound readers and the
+// decoded-sound cache.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <vorbis/vorbisenc.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "framework/platform/Clock.h"
+#include "framework/sound/SoundManager.h"
+
+using Brisk::DSoundManager;
+using Brisk::Platform::Mixer;
+namespace fs = std::filesystem;
+
+namespace {
+
+void PutU32(std::vector<uint8_t>* o, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        o->push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+void PutU16(std::vector<uint8_t>* o, uint16_t v) {
+    o->push_back(static_cast<uint8_t>(v));
+    o->push_back(static_cast<uint8_t>(v >> 8));
+}
+
+// A mono 16-bit wave of `frames` samples of constant value `level`.
+std::vector<uint8_t> Wave(int frames, int16_t level, int rate = 44100, uint16_t tag = 1) {
+    std::vector<uint8_t> w = {'R', 'I', 'F', 'F'};
+    PutU32(&w, static_cast<uint32_t>(36 + frames * 2));
+    w.insert(w.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    PutU32(&w, 16);
+    PutU16(&w, tag);
+    PutU16(&w, 1);
+    PutU32(&w, static_cast<uint32_t>(rate));
+    PutU32(&w, static_cast<uint32_t>(rate * 2));
+    PutU16(&w, 2);
+    PutU16(&w, 16);
+    w.insert(w.end(), {'d', 'a', 't', 'a'});
+    PutU32(&w, static_cast<uint32_t>(frames * 2));
+    for (int i = 0; i < frames; ++i) {
+        PutU16(&w, static_cast<uint16_t>(level));
+    }
+    return w;
+}
+
+// A short sine tone as Ogg Vorbis.
+std::vector<uint8_t> OggTone(int frames) {
+    vorbis_info vi;
+    vorbis_info_init(&vi);
+    vorbis_encode_init_vbr(&vi, 1, 44100, 0.4f);
+    vorbis_comment vc;
+    vorbis_comment_init(&vc);
+    vorbis_dsp_state vd;
+    vorbis_analysis_init(&vd, &vi);
+    vorbis_block vb;
+    vorbis_block_init(&vd, &vb);
+    ogg_stream_state os;
+    ogg_stream_init(&os, 7);
+    std::vector<uint8_t> out;
+    auto flush = [&](bool force) {
+        ogg_page og;
+        while (force ? ogg_stream_flush(&os, &og) : ogg_stream_pageout(&os, &og)) {
+            out.insert(out.end(), og.header, og.header + og.header_len);
+            out.insert(out.end(), og.body, og.body + og.body_len);
+        }
+    };
+    ogg_packet header, comments, codebooks;
+    vorbis_analysis_headerout(&vd, &vc, &header, &comments, &codebooks);
+    ogg_stream_packetin(&os, &header);
+    ogg_stream_packetin(&os, &comments);
+    ogg_stream_packetin(&os, &codebooks);
+    flush(true);
+    float** buffer = vorbis_analysis_buffer(&vd, frames);
+    for (int i = 0; i < frames; ++i) {
+        buffer[0][i] = 0.5f * std::sin(i * 0.05f);
+    }
+    vorbis_analysis_wrote(&vd, frames);
+    vorbis_analysis_wrote(&vd, 0);
+    ogg_packet op;
+    while (vorbis_analysis_blockout(&vd, &vb) == 1) {
+        vorbis_analysis(&vb, nullptr);
+        vorbis_bitrate_addblock(&vb);
+        while (vorbis_bitrate_flushpacket(&vd, &op)) {
+            ogg_stream_packetin(&os, &op);
+            flush(false);
+        }
+    }
+    flush(true);
+    ogg_stream_clear(&os);
+    vorbis_block_clear(&vb);
+    vorbis_dsp_clear(&vd);
+    vorbis_comment_clear(&vc);
+    vorbis_info_clear(&vi);
+    return out;
+}
+
+void Write(const fs::path& p, const std::vector<uint8_t>& bytes) {
+    if (p.has_parent_path())
+        fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+}
+
+class SoundTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_old = fs::current_path();
+        m_dir = fs::temp_directory_path() /
+                ("vq-snd-" + std::to_string(getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        fs::current_path(m_dir);
+    }
+    void TearDown() override {
+        fs::current_path(m_old);
+        fs::remove_all(m_dir);
+    }
+    // Peak of each channel over `frames` rendered frames.
+    std::pair<int, int> Peaks(Mixer& mixer, int frames) {
+        std::vector<int16_t> out(static_cast<size_t>(frames) * 2);
+        mixer.Render(out.data(), frames);
+        int l = 0, r = 0;
+        for (int i = 0; i < frames; ++i) {
+            l = std::max(l, std::abs(static_cast<int>(out[static_cast<size_t>(2 * i)])));
+            r = std::max(r, std::abs(static_cast<int>(out[static_cast<size_t>(2 * i + 1)])));
+        }
+        return {l, r};
+    }
+    fs::path m_dir, m_old;
+    Brisk::Platform::ManualClock clock{5'000'000'000};
+};
+
+TEST(SoundVolume, HundredthsOfADecibel) {
+    EXPECT_EQ(Brisk::VolumeToHundredthsDb(1.0), 0);
+    EXPECT_EQ(Brisk::VolumeToHundredthsDb(0.1), -1682);
+    EXPECT_EQ(Brisk::VolumeToHundredthsDb(0.5), -605);
+    EXPECT_EQ(Brisk::VolumeToHundredthsDb(0.01), -10000);
+    EXPECT_EQ(Brisk::VolumeToHundredthsDb(0.0), -10000);
+}
+
+TEST_F(SoundTest, VolumePanAndPitchShapeTheMixedOutput) {
+    Write("beep.wav", Wave(4410, 16000));
+    Mixer mixer;
+    DSoundManager manager(&mixer, &clock);
+    const int id = manager.LoadSoundFile("beep");
+    ASSERT_EQ(id, 255);                            // the highest free id
+    EXPECT_EQ(manager.LoadSoundFile("beep"), id);  // loaded once
+    auto* full = manager.NewInstance(id);
+    ASSERT_NE(full, nullptr);
+    ASSERT_TRUE(full->Play(false, false));
+    const auto [fl, fr] = Peaks(mixer, 100);
+    EXPECT_NEAR(fl, 16000, 2);
+    EXPECT_EQ(fl, fr);
+
+    full->SetVolume(0.1);  // -1682: gain 10^(-0.841)
+    const auto [ql, qr] = Peaks(mixer, 100);
+    EXPECT_NEAR(ql, 16000 * std::pow(10.0, -1682 / 2000.0), 3);
+    full->SetVolume(0.01);  // silence
+    EXPECT_EQ(Peaks(mixer, 100).first, 0);
+
+    full->SetVolume(1.0);
+    full->SetPan(1000);  // the left side 10 dB down
+    const auto [pl, pr] = Peaks(mixer, 100);
+    EXPECT_NEAR(pl, 16000 * std::pow(10.0, -0.5), 3);
+    EXPECT_NEAR(pr, 16000, 2);
+
+    auto* voice = static_cast<Brisk::DSoundInstance*>(full)->GetVoice();
+    full->ShiftPitch(12);
+    EXPECT_EQ(voice->GetFrequency(), 88200);
+    full->ShiftPitch(24);
+    EXPECT_EQ(voice->GetFrequency(), 100000);
+    full->ShiftPitch(-200);
+    EXPECT_EQ(voice->GetFrequency(), 100);
+
+    manager.SetSoundsVolume(0.5);  // every live instance follows the master volume
+    EXPECT_EQ(voice->GetVolume(), -605);
+}
+
+TEST_F(SoundTest, OneShotsFreeThemselvesAndSlotsRunOut) {
+    Write("tick.wav", Wave(441, 1000));
+    Mixer mixer;
+    DSoundManager manager(&mixer, &clock);
+    const int id = manager.LoadSoundFile("tick");
+    auto* once = manager.NewInstance(id);
+    ASSERT_NE(once, nullptr);
+    once->Play(false, true);
+    std::vector<int16_t> out(2000);
+    mixer.Render(out.data(), 1000);  // longer than the sound
+    EXPECT_FALSE(once->IsPlaying());
+    // Its slot is taken again by the next instance.
+    auto* next = manager.NewInstance(id);
+    EXPECT_EQ(manager.FindInstanceSlot(), 1);
+    ASSERT_NE(next, nullptr);
+    for (int i = 1; i < 32; ++i) {
+        ASSERT_NE(manager.NewInstance(id), nullptr) << i;
+    }
+    EXPECT_EQ(manager.NewInstance(id), nullptr);  // 32 live instances
+    EXPECT_EQ(manager.NewInstance(300), nullptr);
+    manager.FreeAllInstances();
+    EXPECT_NE(manager.NewInstance(id), nullptr);
+}
+
+TEST_F(SoundTest, WithoutAudioOutputEverythingIsSilentButWorks) {
+    DSoundManager manager(nullptr, &clock);
+    EXPECT_FALSE(manager.IsInitialized());
+    EXPECT_TRUE(manager.LoadSoundFile(3, "nothing"));
+    auto* instance = manager.NewInstance(3);
+    ASSERT_NE(instance, nullptr);
+    EXPECT_FALSE(instance->Play(false, true));
+    EXPECT_FALSE(instance->IsPlaying());
+}
+
+TEST_F(SoundTest, DecodedOggIsCachedAndRebuiltWhenTheSourceChanges) {
+    Write("sounds/tone.ogg", OggTone(22050));
+    Mixer mixer;
+    {
+        DSoundManager manager(&mixer, &clock);
+        manager.SetDataFolder("data/");
+        ASSERT_TRUE(manager.LoadSoundFile(10, "sounds/tone"));
+        const auto* samples = manager.GetSamples(10);
+        ASSERT_NE(samples, nullptr);
+        EXPECT_EQ(samples->format.rate, 44100);
+        EXPECT_EQ(samples->Frames(), 22050u);
+    }
+    ASSERT_TRUE(fs::exists("data/sounds/tone"));
+    std::ifstream in("data/sounds/tone", std::ios::binary);
+    std::vector<uint8_t> cache((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+    ASSERT_GT(cache.size(), 80u);
+    EXPECT_EQ(std::string(cache.begin(), cache.begin() + 4), "RIFF");
+    EXPECT_EQ(std::string(cache.begin() + 12, cache.begin() + 16), "fmt ");
+    EXPECT_EQ(std::string(cache.begin() + 36, cache.begin() + 40), "dep ");
+    const std::string source = "sounds/tone.ogg";
+    EXPECT_EQ(cache[40], source.size() + 10);
+    EXPECT_EQ(
+        std::string(cache.begin() + 46, cache.begin() + 46 + static_cast<long>(source.size())),
+        source);
+    const size_t xorAt = 44 + source.size() + 10;
+    EXPECT_EQ(std::string(cache.begin() + static_cast<long>(xorAt),
+                          cache.begin() + static_cast<long>(xorAt) + 4),
+              "xor ");
+    EXPECT_EQ(cache[xorAt + 8], 0x9D);
+
+    // The second start reads the cache: the source is now unreadable, but its
+    // modification time is unchanged.
+    const auto stamp = fs::last_write_time("sounds/tone.ogg");
+    Write("sounds/tone.ogg", {'b', 'r', 'o', 'k', 'e', 'n'});
+    fs::last_write_time("sounds/tone.ogg", stamp);
+    {
+        DSoundManager manager(&mixer, &clock);
+        manager.SetDataFolder("data/");
+        ASSERT_TRUE(manager.LoadSoundFile(10, "sounds/tone"));
+        EXPECT_EQ(manager.GetSamples(10)->Frames(), 22050u);
+    }
+    // A changed source is decoded again (here: it no longer decodes at all).
+    fs::last_write_time("sounds/tone.ogg", stamp + std::chrono::seconds(5));
+    {
+        DSoundManager manager(&mixer, &clock);
+        manager.SetDataFolder("data/");
+        EXPECT_FALSE(manager.LoadSoundFile(10, "sounds/tone"));
+    }
+}
+
+TEST(SoundReaders, AuFilesInMuLawAndLinear) {
+    auto au = [](uint32_t encoding, std::vector<uint8_t> samples) {
+        std::vector<uint8_t> a = {'.', 's', 'n', 'd'};
+        for (uint32_t v : {24u, static_cast<uint32_t>(samples.size()), encoding, 8000u, 1u}) {
+            for (int i = 3; i >= 0; --i)
+                a.push_back(static_cast<uint8_t>(v >> (8 * i)));
+        }
+        a.insert(a.end(), samples.begin(), samples.end());
+        return a;
+    };
+    const auto mu = au(1, {0xFF, 0x80, 0x00});
+    auto s = Brisk::ReadAu(mu.data(), mu.size());
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->format.bits, 16);
+    EXPECT_EQ(s->data.size(), 6u);
+    const auto at = [&](size_t i) {
+        return static_cast<int16_t>(s->data[2 * i] | (s->data[2 * i + 1] << 8));
+    };
+    EXPECT_EQ(at(0), 0);       // mu-law 0xFF is silence
+    EXPECT_GT(at(1), 30000);   // 0x80: the loudest positive
+    EXPECT_LT(at(2), -30000);  // 0x00: the loudest negative
+    const auto lin = au(2, {0x00, 0x7F, 0x80});
+    s = Brisk::ReadAu(lin.data(), lin.size());
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->format.bits, 8);
+    EXPECT_EQ(s->data, (std::vector<uint8_t>{0x80, 0xFF, 0x00}));
+    const auto other = au(3, {1, 2});
+    EXPECT_EQ(Brisk::ReadAu(other.data(), other.size()), nullptr);
+}
+
+TEST(SoundReaders, MalformedWavesAreRejected) {
+    auto good = Wave(10, 5);
+    EXPECT_NE(Brisk::ReadWave(good.data(), good.size()), nullptr);
+    auto notPcm = Wave(10, 5, 44100, 3);
+    EXPECT_EQ(Brisk::ReadWave(notPcm.data(), notPcm.size()), nullptr);
+    auto cut = good;
+    cut.resize(cut.size() - 4);  // data shorter than its length says
+    EXPECT_EQ(Brisk::ReadWave(cut.data(), cut.size()), nullptr);
+    auto huge = good;
+    huge[40] = huge[41] = huge[42] = huge[43] = 0xFF;
+    EXPECT_EQ(Brisk::ReadWave(huge.data(), huge.size()), nullptr);
+    // A "dep " naming a file that is not there is stale.
+    std::vector<uint8_t> dep(good.begin(), good.begin() + 36);
+    dep.insert(dep.end(), {'d', 'e', 'p', ' '});
+    PutU32(&dep, 2 + 3 + 8);
+    PutU16(&dep, 3);
+    dep.insert(dep.end(), {'x', 'y', 'z'});
+    for (int i = 0; i < 8; ++i)
+        dep.push_back(1);
+    dep.insert(dep.end(), good.begin() + 36, good.end());
+    EXPECT_EQ(Brisk::ReadWave(dep.data(), dep.size()), nullptr);
+}
+
+}  // namespace
