@@ -1,0 +1,301 @@
+// Demo recording and playback, and screenshots.
+//
+// A recording writes the deal's seed, the window mode, the player's saved
+// files as they were, and every input message with the number of updates
+// run before it was handled. A playback deals with the recorded seed, hands
+// the game a scratch copy of the recorded files, and feeds the messages in
+// at the same update numbers, so the same deal and the same clicks happen.
+// The game's time follows the updates while a demo records or plays, so a
+// replay at any speed is the same game.
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "framework/app/BriskAppBase.h"
+#include "framework/app/Demo.h"
+#include "framework/graphics/DDImage.h"
+#include "framework/graphics/DDInterface.h"
+#include "framework/graphics/Graphics.h"
+#include "framework/platform/Files.h"
+#include "framework/platform/Paths.h"
+#include "framework/platform/Process.h"
+#include "framework/resources/ImageLib.h"
+#include "framework/sound/MusicInterface.h"
+#include "framework/widgets/WidgetManager.h"
+
+namespace Brisk {
+
+using Platform::MessageId;
+
+std::vector<DemoFile> BriskAppBase::CollectDemoFiles() {
+    return {};
+}
+
+bool BriskAppBase::UseDemoFiles(const std::vector<DemoFile>& /*files*/, std::string* /*error*/) {
+    return true;
+}
+
+bool BriskAppBase::StartDemo() {
+    const std::string& path = m_commandLine.demoFileName;
+    if (m_commandLine.playingDemo) {
+        std::string problem;
+        std::optional<Demo> demo;
+        const auto bytes = Platform::ReadRegularFile(path, kMaxDemoBytes, &problem);
+        if (bytes) {
+            demo = ParseDemo(*bytes, m_commandLine.demoRules, &problem);
+            if (!demo) {
+                problem = "it " + problem;
+            }
+        }
+        if (!demo) {
+            m_commandLine.playingDemo = false;
+            Popup("The demo \"" + path + "\" cannot be played: " + problem + ".");
+            DoExit(0);
+            return false;
+        }
+        m_demo = std::make_unique<Demo>(std::move(*demo));
+        if (!m_demo->finished) {
+            std::fprintf(stderr,
+                         "%s: the demo \"%s\" ends without its closing record (its recording "
+                         "was cut off); playing what it holds\n",
+                         m_identity.productName.c_str(), path.c_str());
+        }
+        m_windowSettings.isWindowed = m_demo->windowed;
+        m_timing.updateMultiplier = std::clamp(m_commandLine.playSpeed, 0.125, 64.0);
+        m_demoNext = 0;
+    } else if (m_commandLine.recordingDemo) {
+        std::string problem;
+        DemoHeader header;
+        header.rules = m_commandLine.demoRules;
+        header.product = m_identity.productName;
+        header.version = m_identity.productVersion;
+        m_demoWriter = DemoWriter::Create(path, header, &problem);
+        if (m_demoWriter == nullptr) {
+            m_commandLine.recordingDemo = false;
+            // The game itself is unharmed: it plays on without a recording.
+            Popup("The demo cannot be recorded to \"" + path + "\": " + problem +
+                  ".\nThe game goes on without recording.");
+        }
+    }
+    return true;
+}
+
+unsigned BriskAppBase::DemoSeed() {
+    if (m_demo != nullptr) {
+        return *m_demo->seed;
+    }
+    const unsigned seed = Platform::FreshRandomSeed();
+    if (m_demoWriter != nullptr) {
+        m_demoWriter->Seed(seed);
+    }
+    return seed;
+}
+
+void BriskAppBase::RecordDemoEvent(const DemoEvent& event) {
+    if (m_demoWriter == nullptr) {
+        return;
+    }
+    DemoEvent timed = event;
+    timed.update = static_cast<uint32_t>(m_counters.updates);
+    m_demoWriter->Event(timed);
+}
+
+void BriskAppBase::RecordDemoMessage(const WindowMessage& message) {
+    switch (message.message) {
+        case MessageId::Timer:
+            return;  // only real time, which a playback does not share
+        case MessageId::MouseMove:
+        case MessageId::LButtonDown:
+        case MessageId::LButtonUp:
+        case MessageId::LButtonDoubleClick:
+        case MessageId::RButtonDown:
+        case MessageId::RButtonUp:
+        case MessageId::RButtonDoubleClick:
+        case MessageId::MButtonDown:
+        case MessageId::MButtonUp:
+        case MessageId::MButtonDoubleClick: {
+            // Widget coordinates: the replay's window may be placed or scaled otherwise.
+            DemoEvent e;
+            e.message = MapMouseMessage(message);
+            e.message.window = 0;
+            RecordDemoEvent(e);
+            return;
+        }
+        default: {
+            DemoEvent e;
+            e.message = message;
+            e.message.window = 0;
+            RecordDemoEvent(e);
+            return;
+        }
+    }
+}
+
+bool BriskAppBase::PlayDueDemoEvents() {
+    const auto update = static_cast<uint32_t>(m_counters.updates);
+    while (m_demo != nullptr && m_demoNext < m_demo->events.size()) {
+        const DemoEvent& e = m_demo->events[m_demoNext];
+        if (e.update > update) {
+            return true;
+        }
+        if (e.kind == DemoRecord::Loaded) {
+            if (!m_loading.threadCompleted) {
+                return false;  // the recording's loading was done by now: wait for ours
+            }
+            ++m_demoNext;
+            HandleLoadingCompletion();
+            continue;
+        }
+        ++m_demoNext;
+        PlayDemoEvent(e);
+        if (m_life.shutdown) {
+            return false;
+        }
+    }
+    if (m_demo != nullptr && update >= m_demo->endUpdate) {
+        StopPlayback("the demo has been played to its end");
+    }
+    return true;
+}
+
+void BriskAppBase::PlayDemoEvent(const DemoEvent& e) {
+    switch (e.kind) {
+        case DemoRecord::Message: {
+            WindowMessage m = e.message;
+            m.window = GetMainWindowId();
+            if (m.message == MessageId::ActivateApp) {
+                m_life.active = m.wparam != 0;  // the recording's focus, not ours
+            }
+            const bool mouse =
+                m.message >= MessageId::MouseMove && m.message <= MessageId::MButtonDoubleClick;
+            if (mouse) {
+                m_demoMouseX = Platform::PointParamX(m.lparam);
+                m_demoMouseY = Platform::PointParamY(m.lparam);
+                DispatchMouseMessage(m, true);
+            } else {
+                DispatchDeferredMessage(m);
+            }
+            break;
+        }
+        case DemoRecord::MouseInside:
+            if (e.flag != m_input.mouseInWindow) {
+                m_input.mouseInWindow = e.flag;
+                if (!e.flag) {
+                    m_widgetManager->MouseLeave(e.x, e.y);
+                }
+                ApplyCursor();
+            }
+            break;
+        case DemoRecord::Terminate:
+            OnTerminationRequest();
+            break;
+        default:
+            break;  // settings reads and message-box answers are taken where they happen
+    }
+}
+
+void BriskAppBase::StopPlayback(const char* why) {
+    if (!m_commandLine.playingDemo) {
+        return;
+    }
+    m_commandLine.playingDemo = false;
+    m_commandLine.playFast = false;
+    m_timing.updateMultiplier = 1.0;
+    ClearUpdateBacklog(false);
+    std::fprintf(stderr, "%s: playback stopped: %s\n", m_identity.productName.c_str(), why);
+    std::fflush(stderr);
+    ApplyCursor();
+}
+
+void BriskAppBase::FinishDemo() {
+    if (m_demoWriter == nullptr) {
+        return;
+    }
+    if (!m_demoWriter->Finish(static_cast<uint32_t>(m_counters.updates))) {
+        std::fprintf(stderr, "%s: the demo \"%s\" could not be written completely\n",
+                     m_identity.productName.c_str(), m_commandLine.demoFileName.c_str());
+    }
+    m_demoWriter.reset();
+}
+
+bool BriskAppBase::FastForward() {
+    // Updates back to back, with a draw at least every second so that the
+    // window stays alive, and silence while the game races.
+    const uint32_t start = m_clock->Milliseconds();
+    Mute(true);
+    while (m_commandLine.playingDemo && !m_life.shutdown &&
+           m_clock->Milliseconds() - start < 1000) {
+        if (!TryUpdate()) {
+            break;
+        }
+        ProcessSafeDeleteList();
+    }
+    Unmute(true);
+    m_timing.updateState = UpdateState::CycleDone;
+    m_timing.pendingUpdateTime = 0;
+    if (!m_life.shutdown) {
+        DrawFrame();
+    }
+    return true;
+}
+
+// --- screenshots -------------------------------------------------------------------
+
+std::string BriskAppBase::TakeScreenshot() {
+    DDImage* screen = m_display != nullptr ? m_display->GetScreenImage() : nullptr;
+    if (screen == nullptr || m_identity.appDataFolder.empty()) {
+        return {};
+    }
+    const std::string folder = m_identity.appDataFolder + "_screenshots/";
+    if (!Platform::CreateDirectories(folder)) {
+        std::fprintf(stderr, "%s: no screenshot: the folder \"%s\" cannot be made\n",
+                     m_identity.productName.c_str(), folder.c_str());
+        return {};
+    }
+    int number = 1;
+    std::error_code ec;
+    while (std::filesystem::exists(folder + "screen" + std::to_string(number) + ".png", ec) ||
+           std::filesystem::is_symlink(folder + "screen" + std::to_string(number) + ".png", ec)) {
+        ++number;
+    }
+    const std::string path = folder + "screen" + std::to_string(number) + ".png";
+    m_widgetManager->DrawScreen();  // what the updates so far show, drawn or not
+    ImageLib::Image out(screen->GetWidth(), screen->GetHeight());
+    const uint32_t* bits = screen->GetBits();
+    for (size_t i = 0; i < out.m_bits.size(); ++i) {
+        out.m_bits[i] = bits[i] | 0xFF000000u;
+    }
+    if (!ImageLib::WritePNG(path, out)) {
+        std::fprintf(stderr, "%s: the screenshot \"%s\" could not be written\n",
+                     m_identity.productName.c_str(), path.c_str());
+        return {};
+    }
+    m_flashFrames = 12;  // about a tenth of a second of white edge says "taken"
+    m_widgetManager->MarkAllDirty();
+    return path;
+}
+
+int BriskAppBase::DrawScreenshotFlash() {
+    if (m_flashFrames <= 0) {
+        return 0;
+    }
+    Image* screen = m_widgetManager->GetScreenImage();
+    if (screen != nullptr) {
+        Graphics g(screen);
+        g.SetColor(Color(255, 255, 255, 200));
+        const int w = screen->GetWidth();
+        const int h = screen->GetHeight();
+        constexpr int kEdge = 6;
+        g.FillRect(0, 0, w, kEdge);
+        g.FillRect(0, h - kEdge, w, kEdge);
+        g.FillRect(0, kEdge, kEdge, h - 2 * kEdge);
+        g.FillRect(w - kEdge, kEdge, kEdge, h - 2 * kEdge);
+    }
+    if (--m_flashFrames == 0) {
+        m_widgetManager->MarkAllDirty();  // the next draw paints the edge over
+    }
+    return m_flashFrames + 1;
+}
+
+}  // namespace Brisk
