@@ -84,6 +84,83 @@ TEST_P(IndexedPngTest, KeepsEveryPixelAndUsesAPaletteWhenOneFits) {
     auto back = ImageLib::DecodePNG(bytes.data(), bytes.size());
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->m_bits, img.m_bits);
+    // Kept in the palette form when there is one, with the same pixels.
+    auto kept = ImageLib::DecodePNG(bytes.data(), bytes.size(), ImageLib::PaletteForm::Keep);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->IsIndexed(), c.palette);
+    EXPECT_EQ(kept->m_bits.empty(), c.palette);
+    kept->ExpandPalette();
+    EXPECT_EQ(kept->m_bits, img.m_bits);
+}
+
+// The CRC-32 that closes a PNG chunk.
+uint32_t ChunkCrc(const std::vector<uint8_t>& bytes) {
+    uint32_t crc = 0xFFFFFFFF;
+    for (const uint8_t b : bytes) {
+        crc ^= b;
+        for (int k = 0; k < 8; ++k) {
+            crc = (crc >> 1) ^ (0xEDB88320 & (0u - (crc & 1)));
+        }
+    }
+    return ~crc;
+}
+
+// `png` with its tRNS chunk cut to its first `keep` entries (-1: no chunk).
+std::vector<uint8_t> WithTransparencyEntries(const std::vector<uint8_t>& png, int keep) {
+    std::vector<uint8_t> out(png.begin(), png.begin() + 8);
+    for (size_t at = 8; at + 12 <= png.size();) {
+        const uint32_t length = static_cast<uint32_t>(png[at] << 24 | png[at + 1] << 16 |
+                                                      png[at + 2] << 8 | png[at + 3]);
+        const std::string type(png.begin() + static_cast<std::ptrdiff_t>(at) + 4,
+                               png.begin() + static_cast<std::ptrdiff_t>(at) + 8);
+        std::vector<uint8_t> data(png.begin() + static_cast<std::ptrdiff_t>(at) + 8,
+                                  png.begin() + static_cast<std::ptrdiff_t>(at + 8 + length));
+        at += 12 + length;
+        if (type == "tRNS") {
+            if (keep < 0) {
+                continue;
+            }
+            data.resize(static_cast<size_t>(keep));
+        }
+        const auto size = static_cast<uint32_t>(data.size());
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            out.push_back(static_cast<uint8_t>(size >> shift));
+        }
+        std::vector<uint8_t> crcInput(type.begin(), type.end());
+        crcInput.insert(crcInput.end(), data.begin(), data.end());
+        out.insert(out.end(), crcInput.begin(), crcInput.end());
+        const uint32_t crc = ChunkCrc(crcInput);
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            out.push_back(static_cast<uint8_t>(crc >> shift));
+        }
+    }
+    return out;
+}
+
+// The palette form gives what libpng's own expansion gives, whatever part
+// of the palette the transparency table covers.
+TEST(PngCodec, ThePaletteFormHasThePixelsOfTheExpandedPicture) {
+    Image img(16, 4);
+    const uint32_t colours[] = {0x00000000, 0x80FFFFFF, 0xFF204060, 0x40102030};
+    for (size_t i = 0; i < img.m_bits.size(); ++i) {
+        img.m_bits[i] = colours[(i * 5) % 4];
+    }
+    const auto full = ImageLib::EncodePNGIndexed(img);
+    for (const int keep : {4, 1, 0, -1}) {
+        SCOPED_TRACE(keep);
+        const auto bytes = WithTransparencyEntries(full, keep);
+        auto expanded = ImageLib::DecodePNG(bytes.data(), bytes.size());
+        auto kept = ImageLib::DecodePNG(bytes.data(), bytes.size(), ImageLib::PaletteForm::Keep);
+        ASSERT_NE(expanded, nullptr);
+        ASSERT_NE(kept, nullptr);
+        ASSERT_TRUE(kept->IsIndexed());
+        EXPECT_EQ(kept->m_indices.size(), img.m_bits.size());
+        kept->ExpandPalette();
+        EXPECT_EQ(kept->m_bits, expanded->m_bits);
+        if (keep == 4) {
+            EXPECT_EQ(kept->m_bits, img.m_bits);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sheets, IndexedPngTest,

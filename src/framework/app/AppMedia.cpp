@@ -218,6 +218,11 @@ void BriskAppBase::ForgetKeptPictures(const std::string& prefix) {
 }
 
 std::unique_ptr<DDImage> BriskAppBase::GetImage(const std::string& file, bool commitBits) {
+    return DecodeImage(file, commitBits, ImageLib::PaletteForm::Expand);
+}
+
+std::unique_ptr<DDImage> BriskAppBase::DecodeImage(const std::string& file, bool commitBits,
+                                                   ImageLib::PaletteForm form) {
     std::unique_ptr<ImageLib::Image> decoded;
     {
         std::lock_guard lock(m_prefetchLock);
@@ -235,7 +240,7 @@ std::unique_ptr<DDImage> BriskAppBase::GetImage(const std::string& file, bool co
         }
     }
     if (decoded == nullptr) {
-        decoded = ImageLib::DecodeImageFile(file, true);
+        decoded = ImageLib::DecodeImageFile(file, true, form);
     }
     if (decoded == nullptr) {
         return nullptr;
@@ -244,12 +249,22 @@ std::unique_ptr<DDImage> BriskAppBase::GetImage(const std::string& file, bool co
     image->m_name = file;
     const int width = decoded->GetWidth();
     const int height = decoded->GetHeight();
-    image->SetBits(decoded->TakeBits(), width, height, commitBits);
+    if (decoded->IsIndexed()) {
+        image->SetIndexedBits(std::move(decoded->m_indices), std::move(decoded->m_palette), width,
+                              height);
+    } else {
+        image->SetBits(decoded->TakeBits(), width, height, commitBits);
+    }
     return image;
 }
 
 SharedImageRef BriskAppBase::GetSharedImage(const std::string& file, const std::string& variant,
                                             bool* isNew) {
+    return SharedImage(file, variant, isNew, ImageLib::PaletteForm::Expand);
+}
+
+SharedImageRef BriskAppBase::SharedImage(const std::string& file, const std::string& variant,
+                                         bool* isNew, ImageLib::PaletteForm form) {
     std::unique_lock<std::recursive_mutex> lock;
     if (m_display != nullptr) {
         lock = std::unique_lock(m_display->GetLock());
@@ -262,7 +277,8 @@ SharedImageRef BriskAppBase::GetSharedImage(const std::string& file, const std::
             slot->image = std::make_unique<DDImage>(m_display.get());
             slot->image->m_name = file;
         } else {
-            slot->image = GetImage(file, false);
+            slot->image = form == ImageLib::PaletteForm::Expand ? GetImage(file, false)
+                                                                : DecodeImage(file, false, form);
         }
     }
     if (isNew != nullptr) {
@@ -295,7 +311,8 @@ bool BriskAppBase::AppFontHost::SizeForLater(const std::string& path, int* width
 
 FontImage BriskAppBase::AppFontHost::LoadImage(const std::string& path) {
     bool isNew = false;
-    SharedImageRef ref = m_app->GetSharedImage(path, "", &isNew);
+    // Glyphs are drawn through a palette: an indexed sheet stays a byte a pixel.
+    SharedImageRef ref = m_app->SharedImage(path, "", &isNew, ImageLib::PaletteForm::Keep);
     if (!ref) {
         return {};
     }

@@ -27,7 +27,8 @@
 
 namespace ImageLib {
 class Image;
-}
+enum class PaletteForm;
+}  // namespace ImageLib
 
 namespace Brisk {
 
@@ -702,6 +703,11 @@ private:
     std::vector<WindowMessage> m_inbox;  // messages sent from other threads; guarded by m_inboxLock
     std::vector<std::pair<int, std::unique_ptr<Widget>>> m_safeDeleteList;
     std::map<std::string, std::string> m_stringTable;
+    // GetImage and GetSharedImage with a choice of the palette form.
+    std::unique_ptr<DDImage> DecodeImage(const std::string& file, bool commitBits,
+                                         ImageLib::PaletteForm form);
+    SharedImageRef SharedImage(const std::string& file, const std::string& variant, bool* isNew,
+                               ImageLib::PaletteForm form);
     class AppFontHost : public FontHost {
     public:
         explicit AppFontHost(BriskAppBase* app) : m_app(app) {}

@@ -186,6 +186,24 @@ void MemoryImage::SetBits(std::vector<uint32_t>&& pixels, int width, int height,
     }
 }
 
+void MemoryImage::SetIndexedBits(std::vector<uint8_t>&& indices, std::vector<uint32_t>&& palette,
+                                 int width, int height) {
+    const size_t count =
+        static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0));
+    if (count == 0 || indices.size() != count || palette.size() != 256) {
+        SetBits(nullptr, width, height);
+        return;
+    }
+    m_width = width;
+    m_height = height;
+    m_bits = {};
+    m_colorIndices = std::move(indices);
+    m_palette = std::move(palette);
+    m_wasPalettized = true;
+    BitsChanged();
+    CommitBits();
+}
+
 void MemoryImage::Create(int width, int height) {
     m_bits.clear();
     m_colorIndices.clear();
@@ -224,7 +242,7 @@ bool MemoryImage::Palettize() {
     palette.resize(256, 0);
     m_palette = std::move(palette);
     m_colorIndices = std::move(indices);
-    m_bits.clear();
+    m_bits = {};  // the memory itself goes, not only the pixels
     m_nativeData.clear();
     m_runTable.clear();
     m_additiveRunTable.clear();

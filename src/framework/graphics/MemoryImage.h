@@ -74,6 +74,10 @@ public:
     // The same, taking the pixels over instead of copying them (a decoded
     // picture's bits: no second buffer to fill and fault in).
     void SetBits(std::vector<uint32_t>&& pixels, int width, int height, bool commit = true);
+    // Takes a picture in the palette form over: width x height indices into
+    // `palette` (256 colours); blank when the sizes do not fit.
+    void SetIndexedBits(std::vector<uint8_t>&& indices, std::vector<uint32_t>&& palette, int width,
+                        int height);
     // An empty (transparent) image of that size; the bits appear on first access.
     virtual void Create(int width, int height);
     // The ARGB pixels, made from the palette form or the native data when needed.

@@ -103,6 +103,10 @@ void JpegSilence(j_common_ptr, int) {}
 }  // namespace
 
 std::unique_ptr<Image> DecodePNG(const uint8_t* data, size_t size) {
+    return DecodePNG(data, size, PaletteForm::Expand);
+}
+
+std::unique_ptr<Image> DecodePNG(const uint8_t* data, size_t size, PaletteForm form) {
     if (size < 8 || png_sig_cmp(data, 0, 8) != 0 || !PngChunksFit(data, size)) {
         return nullptr;
     }
@@ -138,6 +142,39 @@ std::unique_ptr<Image> DecodePNG(const uint8_t* data, size_t size) {
     }
     const int colorType = png_get_color_type(s.png, s.info);
     const int depth = png_get_bit_depth(s.png, s.info);
+    if (form == PaletteForm::Keep && colorType == PNG_COLOR_TYPE_PALETTE && depth == 8) {
+        // The indices as they are, and the colours libpng would expand them
+        // to: entries past the palette are opaque black, past the
+        // transparency table opaque.
+        png_colorp colours = nullptr;
+        int colourCount = 0;
+        png_get_PLTE(s.png, s.info, &colours, &colourCount);
+        png_bytep alphas = nullptr;
+        int alphaCount = 0;
+        png_get_tRNS(s.png, s.info, &alphas, &alphaCount, nullptr);
+        image->m_palette.assign(256, 0xFF000000);
+        for (int i = 0; i < std::min(colourCount, 256); ++i) {
+            const uint32_t alpha = i < alphaCount ? alphas[i] : 0xFF;
+            image->m_palette[static_cast<size_t>(i)] =
+                alpha << 24 | uint32_t{colours[i].red} << 16 | uint32_t{colours[i].green} << 8 |
+                colours[i].blue;
+        }
+        png_set_interlace_handling(s.png);
+        png_read_update_info(s.png, s.info);
+        if (png_get_rowbytes(s.png, s.info) != width) {
+            return nullptr;
+        }
+        image->m_width = static_cast<int>(width);
+        image->m_height = static_cast<int>(height);
+        image->m_indices.resize(static_cast<size_t>(width) * height);
+        rows.resize(height);
+        for (png_uint_32 y = 0; y < height; ++y) {
+            rows[y] = image->m_indices.data() + static_cast<size_t>(y) * width;
+        }
+        png_read_image(s.png, rows.data());
+        png_read_end(s.png, nullptr);
+        return image;
+    }
     // To 8-bit blue, green, red, alpha.
     if (colorType == PNG_COLOR_TYPE_PALETTE) {
         png_set_palette_to_rgb(s.png);

@@ -29,13 +29,20 @@ uint16_t U16(const uint8_t* p) {
     return static_cast<uint16_t>(p[0] | (p[1] << 8));
 }
 
-std::unique_ptr<Image> DecodeFile(const std::string& fileName,
-                                  std::unique_ptr<Image> (*decoder)(const uint8_t*, size_t)) {
+using Decoder = std::unique_ptr<Image> (*)(const uint8_t*, size_t, PaletteForm);
+
+std::unique_ptr<Image> DecodeFile(const std::string& fileName, Decoder decoder, PaletteForm form) {
     std::vector<uint8_t> data;
     if (!Brisk::ReadWholeFile(fileName, &data, kMaxImageFileBytes)) {
         return nullptr;
     }
-    return decoder(data.data(), data.size());
+    return decoder(data.data(), data.size(), form);
+}
+
+// Decoders without a palette form.
+template <std::unique_ptr<Image> (*decode)(const uint8_t*, size_t)>
+std::unique_ptr<Image> Expanded(const uint8_t* data, size_t size, PaletteForm) {
+    return decode(data, size);
 }
 
 std::unique_ptr<Image> DecodeJ2K(const uint8_t*, size_t) {
@@ -44,13 +51,14 @@ std::unique_ptr<Image> DecodeJ2K(const uint8_t*, size_t) {
 
 struct Format {
     const char* extension;
-    std::unique_ptr<Image> (*decoder)(const uint8_t*, size_t);
+    Decoder decoder;
 };
 
-constexpr Format kFormats[] = {{".tga", DecodeTGA}, {".jpg", DecodeJPEG}, {".png", DecodePNG},
-                               {".gif", DecodeGIF}, {".j2k", DecodeJ2K},  {".jp2", DecodeJ2K}};
+constexpr Format kFormats[] = {{".tga", Expanded<DecodeTGA>}, {".jpg", Expanded<DecodeJPEG>},
+                               {".png", &DecodePNG},          {".gif", Expanded<DecodeGIF>},
+                               {".j2k", Expanded<DecodeJ2K>}, {".jp2", Expanded<DecodeJ2K>}};
 
-std::unique_ptr<Image> DecodeColour(const std::string& name) {
+std::unique_ptr<Image> DecodeColour(const std::string& name, PaletteForm form) {
     const size_t sep = name.find_last_of("/\\");
     const size_t dot = name.find_last_of('.');
     const bool hasExtension = dot != std::string::npos && (sep == std::string::npos || dot > sep);
@@ -60,7 +68,7 @@ std::unique_ptr<Image> DecodeColour(const std::string& name) {
         if (hasExtension && extension != f.extension) {
             continue;
         }
-        if (auto image = DecodeFile(stem + f.extension, f.decoder)) {
+        if (auto image = DecodeFile(stem + f.extension, f.decoder, form)) {
             return image;
         }
     }
@@ -136,8 +144,21 @@ bool ReadImageSize(const std::string& name, int* width, int* height) {
     return true;
 }
 
-std::unique_ptr<Image> DecodeImageFile(const std::string& name, bool lookForAlpha) {
-    std::unique_ptr<Image> colour = DecodeColour(name);
+void Image::ExpandPalette() {
+    if (m_indices.empty()) {
+        return;
+    }
+    m_bits.reserve(m_indices.size() + 1);
+    m_bits.resize(m_indices.size());
+    std::transform(m_indices.begin(), m_indices.end(), m_bits.begin(),
+                   [this](uint8_t i) { return m_palette[i]; });
+    m_indices = {};
+    m_palette = {};
+}
+
+std::unique_ptr<Image> DecodeImageFile(const std::string& name, bool lookForAlpha,
+                                       PaletteForm form) {
+    std::unique_ptr<Image> colour = DecodeColour(name, form);
     if (!lookForAlpha || !gAlphaImageLookup) {
         return colour;
     }
@@ -160,6 +181,7 @@ std::unique_ptr<Image> DecodeImageFile(const std::string& name, bool lookForAlph
         return alpha;
     }
     if (colour->m_width == alpha->m_width && colour->m_height == alpha->m_height) {
+        colour->ExpandPalette();
         for (size_t i = 0; i < colour->m_bits.size(); ++i) {
             colour->m_bits[i] =
                 (colour->m_bits[i] & 0x00FFFFFF) | ((alpha->m_bits[i] & 0xFF) << 24);

@@ -34,11 +34,24 @@ public:
     int GetHeight() const { return m_height; }
     uint32_t* GetBits() { return m_bits.data(); }
     const uint32_t* GetBits() const { return m_bits.data(); }
+    // Whether the pixels are in the palette form (see m_indices).
+    bool IsIndexed() const { return !m_indices.empty(); }
+    // Turns the palette form into pixels in m_bits; nothing otherwise.
+    void ExpandPalette();
 
     int m_width = 0;
     int m_height = 0;
     std::vector<uint32_t> m_bits;
+    // The palette form, which only a decode asked for PaletteForm::Keep
+    // gives: a byte a pixel indexing 256 0xAARRGGBB colours, m_bits empty.
+    std::vector<uint8_t> m_indices;
+    std::vector<uint32_t> m_palette;
 };
+
+// Whether a decoder keeps an indexed picture's palette form (a quarter of
+// the memory, for pictures drawn through their palette such as glyph
+// sheets) or expands every picture to 0xAARRGGBB pixels.
+enum class PaletteForm { Expand, Keep };
 
 // The largest picture any decoder accepts; larger headers are rejected
 // before anything is allocated.
@@ -61,7 +74,10 @@ extern uint32_t gAlphaFillColor;  // colour of a lone alpha image (0xFFFFFF)
 // are tried in the order .tga, .jpg, .png, .gif, .j2k, .jp2; with one only
 // that format. With `lookForAlpha` a separate alpha image ("_" + file part,
 // or the name + "_") supplies the alpha channel. Null when nothing decodes.
-std::unique_ptr<Image> DecodeImageFile(const std::string& name, bool lookForAlpha = true);
+// With PaletteForm::Keep an 8-bit indexed PNG without an alpha image comes
+// in the palette form.
+std::unique_ptr<Image> DecodeImageFile(const std::string& name, bool lookForAlpha = true,
+                                       PaletteForm form = PaletteForm::Expand);
 // The size of a ".png" or ".jpg" picture read from its header alone, without
 // decoding it; false for other names, unreadable headers and sizes a decoder
 // would refuse. DecodeImageFile gives a picture of this size or none.
@@ -70,6 +86,8 @@ bool ReadImageSize(const std::string& name, int* width, int* height);
 // The single-format decoders, from bytes in memory; null on any error.
 std::unique_ptr<Image> DecodeTGA(const uint8_t* data, size_t size);
 std::unique_ptr<Image> DecodePNG(const uint8_t* data, size_t size);
+// With PaletteForm::Keep an 8-bit indexed PNG comes in the palette form.
+std::unique_ptr<Image> DecodePNG(const uint8_t* data, size_t size, PaletteForm form);
 std::unique_ptr<Image> DecodeJPEG(const uint8_t* data, size_t size);
 std::unique_ptr<Image> DecodeGIF(const uint8_t* data, size_t size);
 
