@@ -167,6 +167,25 @@ TEST_F(FontTest, KerningIsStoredAsSignedEightBits) {
     EXPECT_EQ(font->CharWidthKern('a', 'b'), 10 - 3 + 1);
 }
 
+// Kerning rows are made only for first characters that have pairs; every
+// first slot may have one, and a pair set twice keeps its last value.
+TEST(FontLayerKerning, EveryPairKeepsItsValueAndOthersAreZero) {
+    Brisk::FontLayer layer;
+    for (size_t first = 0; first < 256; ++first) {
+        layer.SetKerning(first, 255 - first, static_cast<int8_t>(first % 100) - 50);
+    }
+    layer.SetKerning(7, 248, 9);
+    layer.SetKerning(300, 2, -4);
+    for (size_t first = 0; first < 256; ++first) {
+        const int expected = first == 7 ? 9 : static_cast<int>(first % 100) - 50;
+        EXPECT_EQ(layer.Kerning(first, 255 - first), expected) << first;
+        EXPECT_EQ(layer.Kerning(first, (256 - first) % 256), 0) << first;
+    }
+    EXPECT_EQ(layer.Kerning(300, 2), -4);
+    EXPECT_EQ(layer.Kerning(2, 300), 0);
+    EXPECT_EQ(layer.kerningRows.size(), 256u);
+}
+
 struct ErrorCase {
     const char* name;
     const char* text;

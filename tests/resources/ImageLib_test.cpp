@@ -497,6 +497,15 @@ std::vector<uint8_t> JpegWithoutFrame() {
     std::vector<uint8_t> jpeg = Jpeg37x21();
     return {jpeg.begin(), jpeg.begin() + 20};
 }
+// A comment of 40000 bytes before the frame header: further than a first
+// read of the file's start reaches.
+std::vector<uint8_t> JpegWithLateFrame() {
+    std::vector<uint8_t> jpeg = Jpeg37x21();
+    std::vector<uint8_t> comment = {0xFF, 0xFE, 40002 >> 8, 40002 & 0xFF};
+    comment.resize(4 + 40000, 'c');
+    jpeg.insert(jpeg.begin() + 2, comment.begin(), comment.end());
+    return jpeg;
+}
 std::vector<uint8_t> Text() {
     return {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'};
 }
@@ -531,6 +540,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HeaderCase{"A.PNG", Png37x21, true}, HeaderCase{"a.gif", Png37x21, false},
                       HeaderCase{"a", Png37x21, false}, HeaderCase{"cut.png", TruncatedPng, false},
                       HeaderCase{"cut.jpg", JpegWithoutFrame, false},
+                      HeaderCase{"late.jpg", JpegWithLateFrame, true},
                       HeaderCase{"text.png", Text, false}, HeaderCase{"text.jpg", Text, false}));
 
 }  // namespace

@@ -143,8 +143,14 @@ void MemoryImage::ReInit() {
 }
 
 void MemoryImage::Clear() {
+    const size_t count = static_cast<size_t>(m_width) * static_cast<size_t>(m_height);
+    // Bits made from nothing (no pixels, palette or display data yet) are zero already.
+    const bool fresh = m_bits.size() != count + 1 && m_colorIndices.empty() &&
+                       (m_nativeData.size() != count || m_nativeFor == nullptr);
     uint32_t* bits = GetBits();
-    std::fill(bits, bits + static_cast<size_t>(m_width) * static_cast<size_t>(m_height), 0u);
+    if (!fresh) {
+        std::fill(bits, bits + count, 0u);
+    }
     BitsChanged();
 }
 

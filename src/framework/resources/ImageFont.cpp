@@ -75,6 +75,12 @@ bool FontData::Load(const std::string& path) {
         m_mapInitialised = true;
     }
     m_loaded = LoadDescriptor(path);
+    // The defines have served the commands. What GetDefine may still be
+    // asked is kept as text: the trees of a large font take megabytes.
+    for (const auto& [name, value] : m_defines) {
+        m_defineTexts.emplace(name, value.ToString());
+    }
+    m_defines.clear();
     if (!m_loaded && m_lastError.empty()) {
         // Not there at all: the caller decides what a missing font means.
         m_lastError = "Font Descriptor Error in " + path + "\r\nUnable to open the descriptor file";
@@ -681,11 +687,7 @@ bool FontData::LayerSetKerningPairs(const Params& p, FontLayer* layer) {
         }
         // Stored as a signed 8-bit value: 200 becomes -56.
         const auto value = static_cast<int8_t>(static_cast<uint8_t>(values[i] & 0xFF));
-        if (slots[0] < 256 && slots[1] < 256) {
-            layer->kerning[slots[0]][slots[1]] = value;
-        } else {
-            layer->wideKerning[FontLayer::KerningKey(slots[0], slots[1])] = value;
-        }
+        layer->SetKerning(slots[0], slots[1], value);
     }
     return true;
 }

@@ -63,17 +63,33 @@ struct FontLayer {
     std::vector<Point> charOffsets = std::vector<Point>(256);
     std::vector<int> charWidths = std::vector<int>(256);
     std::vector<int> charOrders = std::vector<int>(256);
-    std::array<std::array<int8_t, 256>, 256> kerning{};  // [first][second], slots below 256
-    std::unordered_map<uint32_t, int8_t> wideKerning;    // other pairs, by KerningKey
+    // Pairs of slots below 256: a row of 256 values for each first slot
+    // that has any (kerningRowOf[first] - 1 indexes kerningRows; 0: none).
+    std::array<uint16_t, 256> kerningRowOf{};
+    std::vector<std::array<int8_t, 256>> kerningRows;
+    std::unordered_map<uint32_t, int8_t> wideKerning;  // other pairs, by KerningKey
     static uint32_t KerningKey(size_t first, size_t second) {
         return static_cast<uint32_t>(first << 16 | second);
     }
     int Kerning(size_t first, size_t second) const {
         if (first < 256 && second < 256) {
-            return kerning[first][second];
+            const uint16_t row = kerningRowOf[first];
+            return row == 0 ? 0 : kerningRows[row - 1u][second];
         }
         const auto it = wideKerning.find(KerningKey(first, second));
         return it == wideKerning.end() ? 0 : it->second;
+    }
+    void SetKerning(size_t first, size_t second, int8_t value) {
+        if (first < 256 && second < 256) {
+            if (kerningRowOf[first] == 0) {
+                kerningRows.emplace_back();
+                kerningRows.back().fill(0);
+                kerningRowOf[first] = static_cast<uint16_t>(kerningRows.size());
+            }
+            kerningRows[kerningRowOf[first] - 1u][second] = value;
+        } else {
+            wideKerning[KerningKey(first, second)] = value;
+        }
     }
     Color colorMult{255, 255, 255, 255};
     Color colorAdd{0, 0, 0, 0};
@@ -133,7 +149,12 @@ public:
     // Marks loaded data unusable (its layers cannot be drawn).
     void Fail() { m_loaded = false; }
     const std::string& GetLastError() const { return m_lastError; }
-    using DescParser::GetDefine;
+    // A define of the loaded descriptor written back as text; empty when
+    // there is none.
+    std::string GetDefineText(const std::string& name) const {
+        const auto it = m_defineTexts.find(name);
+        return it == m_defineTexts.end() ? std::string() : it->second;
+    }
     // The picture of `layer` (one of ours); one waiting for its first draw
     // is decoded now with `decode`, else null with `*waiting` set. Null for
     // a layer without one or one that fails to decode (reported once).
@@ -186,6 +207,7 @@ private:
     FontHost* m_host;        // not owned
     std::mutex m_imageLock;  // guards the layers' images once loaded
     std::vector<std::unique_ptr<FontLayer>> m_layers;
+    std::map<std::string, std::string> m_defineTexts;   // once loaded
     std::array<uint16_t, 256> m_charMap{};              // characters below 256: slot
     std::unordered_map<char32_t, uint16_t> m_wideMap;   // other characters: slot
     std::unordered_map<char32_t, uint16_t> m_ownSlots;  // other characters: own glyph's slot

@@ -413,8 +413,7 @@ bool ImageFont::HasTag(const std::string& tag) {
 }
 
 std::string ImageFont::GetDefine(const std::string& name) {
-    const DataElement* d = m_data->GetDefine(name);
-    return d != nullptr ? d->ToString() : std::string();
+    return m_data->GetDefineText(name);
 }
 
 }  // namespace Brisk

@@ -75,6 +75,9 @@ std::unique_ptr<Image> DecodeColour(const std::string& name, PaletteForm form) {
     return nullptr;
 }
 
+// How much of a file ReadImageSize reads first.
+constexpr size_t kImageHeaderBytes = 16384;
+
 uint32_t BigEndian(const uint8_t* p, int bytes) {
     uint32_t v = 0;
     for (int i = 0; i < bytes; ++i) {
@@ -128,15 +131,29 @@ bool ReadImageSize(const std::string& name, int* width, int* height) {
         return false;
     }
     const std::string extension = Brisk::ToLowerAscii(name.substr(dot));
-    std::vector<uint8_t> data;
-    if ((extension != ".png" && extension != ".jpg") ||
-        !Brisk::ReadWholeFile(name, &data, kMaxImageFileBytes)) {
+    if (extension != ".png" && extension != ".jpg") {
         return false;
     }
+    // The header is at the start: the start alone is read, the whole file
+    // only for a JPEG whose frame header comes later.
+    Brisk::PakFilePtr file(Brisk::pak_open(name.c_str(), "rb"));
+    if (file == nullptr) {
+        return false;
+    }
+    std::vector<uint8_t> data(kImageHeaderBytes);
+    data.resize(Brisk::pak_read(data.data(), 1, data.size(), file.get()));
+    const bool whole = data.size() < kImageHeaderBytes;
+    file.reset();
     uint32_t w = 0;
     uint32_t h = 0;
-    if (!(extension == ".png" ? PngSize(data, &w, &h) : JpegSize(data, &w, &h)) ||
-        !SizeAllowed(w, h)) {
+    auto sizeOf = [&] {
+        return extension == ".png" ? PngSize(data, &w, &h) : JpegSize(data, &w, &h);
+    };
+    if (!sizeOf() && (whole || extension == ".png" ||
+                      !Brisk::ReadWholeFile(name, &data, kMaxImageFileBytes) || !sizeOf())) {
+        return false;
+    }
+    if (!SizeAllowed(w, h)) {
         return false;
     }
     *width = static_cast<int>(w);
