@@ -1,9 +1,11 @@
-// The file layer and the picture decoders: opening and reading every entry
-// of a 300-entry archive, and decoding a 1024 x 768 JPEG and PNG.
+// The file layer, the picture decoders and the font reader: opening and
+// reading every entry of a 300-entry archive, decoding a 1024 x 768 JPEG and
+// PNG, and reading every font descriptor of the game's archive.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/resources/ImageFont.h"
 #include "framework/resources/ImageLib.h"
 #include "framework/resources/PakInterface.h"
 
@@ -61,14 +64,16 @@ void BM_ReadEvery300ArchiveEntries(benchmark::State& state) {
     std::mt19937 rng(1);
     std::string plain;
     auto u32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i) plain.push_back(static_cast<char>(v >> (8 * i)));
+        for (int i = 0; i < 4; ++i)
+            plain.push_back(static_cast<char>(v >> (8 * i)));
     };
     u32(Brisk::kPakMagic);
     u32(0);
     std::vector<std::string> names;
     std::vector<uint32_t> sizes;
     for (int i = 0; i < 300; ++i) {
-        names.push_back("images\\set" + std::to_string(i % 7) + "\\picture" + std::to_string(i) + ".png");
+        names.push_back("images\\set" + std::to_string(i % 7) + "\\picture" + std::to_string(i) +
+                        ".png");
         sizes.push_back(1024 + rng() % (31 * 1024));
         plain.push_back(0);
         plain.push_back(static_cast<char>(names.back().size()));
@@ -101,11 +106,54 @@ void BM_ReadEvery300ArchiveEntries(benchmark::State& state) {
         }
     }
     benchmark::DoNotOptimize(total);
-    state.counters["MB_per_s"] = benchmark::Counter(
-        static_cast<double>(total) / 1e6, benchmark::Counter::kIsRate);
+    state.counters["MB_per_s"] =
+        benchmark::Counter(static_cast<double>(total) / 1e6, benchmark::Counter::kIsRate);
     fs::remove_all(dir);
 }
 BENCHMARK(BM_ReadEvery300ArchiveEntries)->Unit(benchmark::kMillisecond);
+
+// Reads sheet sizes from their headers and decodes nothing, as the game's
+// font host does while it loads its fonts.
+class SizesOnlyHost : public Brisk::FontHost {
+public:
+    Brisk::FontImage LoadImage(const std::string&) override { return {}; }
+    bool SizeForLater(const std::string& path, int* width, int* height) override {
+        return ImageLib::ReadImageSize(path, width, height);
+    }
+    void ReportError(const std::string&) override { ++errors; }
+    int errors = 0;
+};
+
+// Every descriptor under fonts/ of the built data.pak beside this program's folder.
+void BM_LoadEveryGameFont(benchmark::State& state) {
+    const fs::path archive =
+        fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "data.pak";
+    Brisk::PakInterface* pak = Brisk::PakInterface::Get();
+    if (!pak->AddArchive(archive.string())) {
+        state.SkipWithError("no data.pak beside the build");
+        return;
+    }
+    std::vector<std::string> descriptors;
+    for (const auto& [key, entry] : pak->Entries()) {
+        std::string name = entry.name;
+        std::replace(name.begin(), name.end(), '\\', '/');
+        if (name.starts_with("fonts/") && name.ends_with(".txt")) {
+            descriptors.push_back(name);
+        }
+    }
+    SizesOnlyHost host;
+    for (auto _ : state) {
+        for (const std::string& path : descriptors) {
+            Brisk::ImageFont font(&host, path);
+            benchmark::DoNotOptimize(font.IsLoaded());
+        }
+    }
+    if (host.errors != 0 || descriptors.empty()) {
+        state.SkipWithError("a descriptor failed to load");
+    }
+    state.counters["fonts"] = static_cast<double>(descriptors.size());
+}
+BENCHMARK(BM_LoadEveryGameFont)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -234,15 +234,11 @@ bool DescParser::LoadDescriptorText(const std::string& text) {
 }
 
 bool DescParser::LoadDescriptor(const std::string& path) {
-    PakFilePtr file(pak_open(path.c_str(), "r"));
-    if (file == nullptr) {
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(path, &bytes, kMaxDescriptorBytes)) {
         return false;
     }
-    std::string text;
-    for (int c = pak_getc(file.get()); c >= 0; c = pak_getc(file.get())) {
-        text.push_back(static_cast<char>(c));
-    }
-    return LoadDescriptorText(text);
+    return LoadDescriptorText(std::string(bytes.begin(), bytes.end()));
 }
 
 }  // namespace Brisk

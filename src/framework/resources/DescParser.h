@@ -25,8 +25,10 @@ public:
     virtual ~DescParser() = default;
 
     // Reads and executes the file (through the pak layer); false at the
-    // first failing command or when the file cannot be opened.
+    // first failing command or when the file cannot be opened or is larger
+    // than kMaxDescriptorBytes.
     bool LoadDescriptor(const std::string& path);
+    static constexpr size_t kMaxDescriptorBytes = size_t{16} << 20;
     // Executes descriptor text directly (the same rules, no file).
     bool LoadDescriptorText(const std::string& text);
 

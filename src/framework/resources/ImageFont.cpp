@@ -172,13 +172,25 @@ FontLayer* FontData::GetLayer(const std::string& name) {
     return nullptr;
 }
 
+const DataElement* FontData::Defined(const std::string& text) {
+    // Numbers and quoted texts are never the names of defines (see Define):
+    // most elements of a descriptor are numbers.
+    const char first = text.empty() ? '\0' : text[0];
+    if (first == '\0' || std::isdigit(static_cast<unsigned char>(first)) || first == '-' ||
+        first == '+' || first == '"' || first == '\'') {
+        return nullptr;
+    }
+    return DescParser::GetDefine(text);
+}
+
 DataElement FontData::Resolve(const DataElement& e) {
     if (!e.isList) {
-        const DataElement* d = DescParser::GetDefine(e.text);
+        const DataElement* d = Defined(e.text);
         return d != nullptr ? *d : e;
     }
     DataElement out;
     out.isList = true;
+    out.list.reserve(e.list.size());
     for (const DataElement& child : e.list) {
         out.list.push_back(Resolve(child));
     }
@@ -190,7 +202,7 @@ bool FontData::Deref(const DataElement& in, const DataElement** out) {
         *out = &in;
         return true;
     }
-    const DataElement* d = DescParser::GetDefine(in.text);
+    const DataElement* d = Defined(in.text);
     if (d == nullptr) {
         return Error("Unable to Dereference \"" + in.text + "\"");
     }
@@ -208,7 +220,7 @@ bool FontData::GetList(const DataElement& e, const DataElement** out) {
 bool FontData::GetInt(const DataElement& e, int* out) {
     const DataElement* v = &e;
     if (!e.isList) {
-        if (const DataElement* d = DescParser::GetDefine(e.text)) {
+        if (const DataElement* d = Defined(e.text)) {
             v = d;
         }
     }
@@ -221,7 +233,7 @@ bool FontData::GetInt(const DataElement& e, int* out) {
 bool FontData::GetReal(const DataElement& e, double* out) {
     const DataElement* v = &e;
     if (!e.isList) {
-        if (const DataElement* d = DescParser::GetDefine(e.text)) {
+        if (const DataElement* d = Defined(e.text)) {
             v = d;
         }
     }
@@ -234,7 +246,7 @@ bool FontData::GetReal(const DataElement& e, double* out) {
 bool FontData::GetText(const DataElement& e, std::string* out) {
     const DataElement* v = &e;
     if (!e.isList) {
-        if (const DataElement* d = DescParser::GetDefine(e.text)) {
+        if (const DataElement* d = Defined(e.text)) {
             v = d;  // a defined name stands for its value here too
         }
     }

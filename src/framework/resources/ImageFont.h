@@ -179,6 +179,8 @@ private:
     bool GetLayerParam(const DataElement& e, FontLayer** out);
     bool GetRect(const DataElement& e, Rect* out);
     DataElement Resolve(const DataElement& e);
+    // The define named `text`, or null.
+    const DataElement* Defined(const std::string& text);
 
     // The descriptor's commands; `p` holds the command and its parameters,
     // already counted, `layer` the layer a layer command names.
