@@ -207,7 +207,7 @@ int32_t Factory_impl::GetImageUseCount(int32_t index) {
 int32_t Factory_impl::LoadFont(const std::string& path) {
     std::lock_guard lock(m_cacheLock);
     return LoadCached(m_fonts, path, [&](FontEntry& entry) {
-        auto font = std::make_unique<Brisk::ImageFont>(m_app->GetFontHost(), path);
+        std::unique_ptr<Brisk::ImageFont> font = m_app->NewImageFont(path);
         if (!font->IsLoaded()) {
             return false;
         }

@@ -23,6 +23,8 @@ namespace {
 constexpr size_t kMaxPlayerFile = 1u << 20;
 // The game's data, next to the program or in the installed data folder.
 constexpr const char* kDataArchive = "data.pak";
+// The picture behind the game's first screen.
+constexpr const char* kStartScreenBackground = "images/start_fon.jpg";
 
 }  // namespace
 
@@ -383,9 +385,12 @@ bool MainApp::UseLanguage(const std::vector<std::string>& wanted) {
 }
 
 void MainApp::LoadingThreadProc() {
-    // Nothing to decode ahead: pictures and font sheets are decoded when
-    // first drawn, so the first screen decodes only what it shows (sheets
-    // decoded here would be dropped unused once loading completes).
+    // While the main thread waits for the window to be shown: the game's
+    // font descriptors (the game reads them all as it starts) and the start
+    // screen's background. Other pictures and the font sheets are decoded
+    // when first drawn, so the first screen decodes only what it shows.
+    PrefetchFonts(kDataArchive, "fonts/");
+    PrefetchPicture(kStartScreenBackground);
 }
 
 void MainApp::OnLoadingComplete() {
@@ -398,7 +403,6 @@ void MainApp::OnLoadingComplete() {
         this, m_game, m_factoryTarget != nullptr ? m_factoryTarget : ControlLibrary::GetFactory());
     m_bridge->Resize(0, 0, m_windowSettings.width, m_windowSettings.height);
     GetWidgetManager()->AddWidget(m_bridge.get());
-    DropPrefetchedPictures();  // the game has taken what it needs at start
 }
 
 void MainApp::Shutdown() {

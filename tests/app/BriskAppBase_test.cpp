@@ -223,6 +223,8 @@ TEST(BriskAppBase, ImagesAreDecodedAndSharedByFileAndVariant) {
 
 }  // namespace
 
+#include "framework/graphics/Graphics.h"
+#include "framework/resources/ImageFont.h"
 #include "framework/resources/PakInterface.h"
 #include "support/PakFiles.h"
 #include "support/TempDir.h"
@@ -274,6 +276,63 @@ TEST_F(PrefetchTest, PrefetchedPicturesAreTheDecodedOnesTakenOnce) {
     auto again = app.GetImage("images/other.png");
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->GetBits()[3], 0xFF112233u);
+}
+
+// Font descriptors read ahead are taken once by NewImageFont, measuring and
+// drawing as a font read on demand, their sheets still waiting for the first
+// drawn glyph; a descriptor that fails is left to be read on demand, which
+// tells the player once, as ever.
+class PopupRecordingApp : public TestApp {
+public:
+    void Popup(const std::string& text) override { popups.push_back(text); }
+    std::vector<std::string> popups;
+};
+
+TEST_F(PrefetchTest, FontsReadAheadAreTheFontsReadOnDemand) {
+    ImageLib::Image sheet(20, 10);
+    for (size_t i = 0; i < sheet.m_bits.size(); ++i) {
+        sheet.m_bits[i] = i % 3 == 0 ? 0xFFFFFFFFu : 0x80FFFFFFu;
+    }
+    const std::vector<uint8_t> png = ImageLib::EncodePNGIndexed(sheet);
+    const std::string good =
+        "SetDefaultPointSize 10; CreateLayer Main; LayerSetImage Main 'sheet.png';"
+        "LayerSetAscent Main 8; LayerSetImageMap Main ('a', 'b') ((0,0,10,10), (10,0,10,10));"
+        "LayerSetCharWidths Main (a, b) (11, 9); LayerSetPointSize Main 10";
+    TestSupport::WriteScrambled(
+        "fonts.pak", TestSupport::PlainArchive({{"fonts\\good.txt", good},
+                                                {"fonts\\sheet.png", {png.begin(), png.end()}},
+                                                {"fonts\\bad.txt", "CreateLayer Main; Bogus 1;"},
+                                                {"other\\elsewhere.txt", good}}));
+    ASSERT_TRUE(Brisk::PakInterface::Get()->AddArchive("fonts.pak"));
+
+    PopupRecordingApp app;
+    app.PrefetchFonts("fonts.pak", "Fonts/");
+    EXPECT_EQ(app.CountPrefetchedFonts(), 1u);  // not the bad one, nothing outside the folder
+    EXPECT_TRUE(app.popups.empty());
+    Brisk::ImageFont onDemand(app.GetFontHost(), "fonts/good.txt");
+    const std::unique_ptr<Brisk::ImageFont> ahead = app.NewImageFont("Fonts/Good.txt");
+    EXPECT_EQ(app.CountPrefetchedFonts(), 0u);
+    ASSERT_TRUE(ahead->IsLoaded());
+    EXPECT_EQ(ahead->StringWidth("abba"), onDemand.StringWidth("abba"));
+    EXPECT_EQ(ahead->GetHeight(), onDemand.GetHeight());
+    ASSERT_EQ(ahead->GetActiveLayers().size(), 1u);
+    EXPECT_TRUE(ahead->GetActiveLayers()[0]->waiting);  // the sheet is not decoded yet
+    auto draw = [](Brisk::ImageFont* font) {
+        Brisk::MemoryImage canvas;
+        canvas.Create(30, 12);
+        Brisk::Graphics g(&canvas);
+        font->DrawString(&g, 1, 9, "ab", Brisk::Color::White, canvas.GetRect());
+        const uint32_t* bits = canvas.GetBits();
+        return std::vector<uint32_t>(bits, bits + 30 * 12);
+    };
+    const std::vector<uint32_t> expected = draw(&onDemand);
+    EXPECT_NE(std::count(expected.begin(), expected.end(), 0u), 30 * 12);
+    EXPECT_EQ(draw(ahead.get()), expected);  // through the application's own host
+
+    const std::unique_ptr<Brisk::ImageFont> bad = app.NewImageFont("fonts/bad.txt");
+    EXPECT_FALSE(bad->IsLoaded());
+    ASSERT_EQ(app.popups.size(), 1u);
+    EXPECT_NE(app.popups[0].find("fonts/bad.txt"), std::string::npos);
 }
 
 // Only the pictures in the folder asked for are decoded ahead, whatever the

@@ -8,6 +8,7 @@
 
 #include "controls/Factory_impl.h"
 #include "effects/EffectSystem_impl.h"
+#include "framework/graphics/DDImage.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/resources/ImageLib.h"
 #include "framework/resources/PakInterface.h"
@@ -100,19 +101,28 @@ TEST(MainApp, LoadingCompletionStartsTheGameInAFullScreenBridge) {
 
 class MainAppLoadingTest : public TestSupport::TempDirTest {};
 
-// The loading thread decodes no font sheet ahead: sheets are decoded on their
-// first drawn glyph, after loading completes, so any decoded here would be
-// dropped unused and only delay the first frame.
-TEST_F(MainAppLoadingTest, TheLoadingThreadDecodesNoFontSheetAhead) {
-    ImageLib::Image sheet(4, 2);
-    const std::vector<uint8_t> png = ImageLib::EncodePNG(sheet);
+// The loading thread reads the font descriptors and decodes the start
+// screen's background, and nothing else: font sheets are decoded on their
+// first drawn glyph and other pictures when first drawn, so any decoded here
+// would be dropped unused and only delay the first frame.
+TEST_F(MainAppLoadingTest, TheLoadingThreadReadsFontsAndTheStartBackgroundOnly) {
+    ImageLib::Image picture(4, 2);
+    const std::vector<uint8_t> png = ImageLib::EncodePNG(picture);
+    const std::vector<uint8_t> jpeg = ImageLib::EncodeJPEG(picture);
     TestSupport::WriteScrambled(
-        "data.pak", TestSupport::PlainArchive({{"fonts\\sheet.png", {png.begin(), png.end()}}}));
+        "data.pak", TestSupport::PlainArchive(
+                        {{"fonts\\sheet.png", {png.begin(), png.end()}},
+                         {"fonts\\font.txt", "CreateLayer Main; LayerSetImage Main 'sheet.png'"},
+                         {"images\\start_fon.jpg", {jpeg.begin(), jpeg.end()}},
+                         {"images\\game_fon\\1.jpg", {jpeg.begin(), jpeg.end()}}}));
     ASSERT_TRUE(Brisk::PakInterface::Get()->AddArchive("data.pak"));
     FakeGame game;
     MainApp app(&game);
     app.LoadingThreadProc();
-    EXPECT_EQ(app.CountPrefetchedPictures(), 0u);
+    EXPECT_EQ(app.CountPrefetchedFonts(), 1u);
+    EXPECT_EQ(app.CountPrefetchedPictures(), 1u);
+    EXPECT_NE(app.GetImage("images/start_fon.jpg"), nullptr);
+    EXPECT_EQ(app.CountPrefetchedPictures(), 0u);  // it was the background
 }
 
 // A demo once replayed its loading point twice: the game must start once.

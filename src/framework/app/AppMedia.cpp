@@ -182,12 +182,83 @@ void BriskAppBase::PrefetchPictures(const std::string& archive, const std::strin
         }
     }
     for (const std::string& name : names) {
-        std::unique_ptr<ImageLib::Image> decoded = ImageLib::DecodeImageFile(name, true);
-        if (decoded != nullptr) {
-            std::lock_guard lock(m_prefetchLock);
-            m_prefetched[PakInterface::NormalizePakName(name)] = std::move(decoded);
+        PrefetchPicture(name);
+    }
+}
+
+void BriskAppBase::PrefetchPicture(const std::string& name) {
+    std::unique_ptr<ImageLib::Image> decoded = ImageLib::DecodeImageFile(name, true);
+    if (decoded != nullptr) {
+        std::lock_guard lock(m_prefetchLock);
+        m_prefetched[PakInterface::NormalizePakName(name)] = std::move(decoded);
+    }
+}
+
+namespace {
+
+// The host a font is read with ahead of time: sheet sizes come from their
+// headers; anything that needs the application (a sheet decoded now, an
+// error to show) leaves the font to be read again when it is asked for.
+class AheadFontHost : public FontHost {
+public:
+    FontImage LoadImage(const std::string& /*path*/) override {
+        usable = false;
+        return {};
+    }
+    bool SizeForLater(const std::string& path, int* width, int* height) override {
+        return ImageLib::ReadImageSize(path, width, height);
+    }
+    void ReportError(const std::string& /*text*/) override { usable = false; }
+    bool usable = true;
+};
+
+}  // namespace
+
+void BriskAppBase::PrefetchFonts(const std::string& archive, const std::string& folder) {
+    const std::string wanted = PakInterface::NormalizePakName(folder);
+    std::vector<std::string> names;
+    for (const auto& [key, entry] : PakInterface::Get()->Entries()) {
+        if (entry.archive != nullptr && entry.archive->name == archive && key.starts_with(wanted) &&
+            ToLowerAscii(key).ends_with(".txt")) {
+            names.push_back(entry.name);
         }
     }
+    for (const std::string& name : names) {
+        AheadFontHost host;
+        auto data = std::make_shared<FontData>(&host);
+        if (!data->Load(name) || !host.usable) {
+            continue;
+        }
+        data->SetHost(&m_fontHost);
+        std::lock_guard lock(m_prefetchLock);
+        m_prefetchedFonts[PakInterface::NormalizePakName(name)] = std::move(data);
+    }
+}
+
+std::unique_ptr<ImageFont> BriskAppBase::NewImageFont(const std::string& path) {
+    std::shared_ptr<FontData> data;
+    {
+        std::lock_guard lock(m_prefetchLock);
+        const auto it = m_prefetchedFonts.find(PakInterface::NormalizePakName(path));
+        if (it != m_prefetchedFonts.end()) {
+            data = std::move(it->second);
+            m_prefetchedFonts.erase(it);
+        }
+    }
+    if (data != nullptr) {
+        return std::make_unique<ImageFont>(std::move(data));
+    }
+    return std::make_unique<ImageFont>(&m_fontHost, path);
+}
+
+void BriskAppBase::DropPrefetchedFonts() {
+    std::lock_guard lock(m_prefetchLock);
+    m_prefetchedFonts.clear();
+}
+
+size_t BriskAppBase::CountPrefetchedFonts() {
+    std::lock_guard lock(m_prefetchLock);
+    return m_prefetchedFonts.size();
 }
 
 void BriskAppBase::DropPrefetchedPictures() {

@@ -185,8 +185,22 @@ public:
     // decoding again. Start-up work done while the window is being shown.
     // Only the pictures under `folder` (any spelling; empty: all) are decoded.
     void PrefetchPictures(const std::string& archive, const std::string& folder = "");
+    // The same for the one picture `name` (found as GetImage finds it).
+    void PrefetchPicture(const std::string& name);
     // Frees what was prefetched and not asked for.
     void DropPrefetchedPictures();
+    // Reads, on the calling thread (the loading thread), every font
+    // descriptor (".txt") under `folder` of the mounted archive `archive`;
+    // NewImageFont then takes what was read instead of reading it again.
+    // Sheets are not decoded (they wait for a first drawn glyph), and a
+    // descriptor that fails or needs a sheet decoded now is left for
+    // NewImageFont to read and report as ever.
+    void PrefetchFonts(const std::string& archive, const std::string& folder);
+    // The font of the descriptor at `path`, as ImageFont(GetFontHost(), path)
+    // makes it; main thread.
+    std::unique_ptr<ImageFont> NewImageFont(const std::string& path);
+    void DropPrefetchedFonts();
+    size_t CountPrefetchedFonts();
     // Keeps `picture` in memory under `name`: GetImage(name) then gives a
     // copy of it instead of decoding a file (pictures made at run time, such
     // as the player's own card faces). Replaces a picture of that name.
@@ -731,6 +745,7 @@ private:
     std::mutex m_prefetchLock;
     std::map<std::string, std::unique_ptr<ImageLib::Image>> m_prefetched;
     std::map<std::string, std::shared_ptr<const ImageLib::Image>> m_kept;  // under m_prefetchLock
+    std::map<std::string, std::shared_ptr<FontData>> m_prefetchedFonts;    // under m_prefetchLock
 
     // Threads. The flags are written by one thread and polled by another.
     std::thread m_cursorThread;

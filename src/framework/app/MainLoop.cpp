@@ -877,6 +877,9 @@ void BriskAppBase::MarkStartupFrames() {
     if (!m_counters.firstFrameMarked) {
         m_counters.firstFrameMarked = true;
         Platform::StartupMark("frame");
+        // The first screen has taken what was read ahead for it.
+        DropPrefetchedPictures();
+        DropPrefetchedFonts();
     } else if (m_counters.keyAfterLoading && !m_counters.keyFrameMarked) {
         m_counters.keyFrameMarked = true;
         Platform::StartupMark("key-frame");

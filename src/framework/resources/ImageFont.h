@@ -119,6 +119,9 @@ public:
     // `host` (may be null: then images cannot load and errors are dropped)
     // must outlive the data.
     explicit FontData(FontHost* host) : m_host(host) {}
+    // Hands loaded data to the host that serves it from now on (data read
+    // with another host, such as on a loading thread).
+    void SetHost(FontHost* host) { m_host = host; }
 
     // Loads the descriptor once; a second load fails.
     [[nodiscard]] bool Load(const std::string& path);
@@ -243,6 +246,9 @@ public:
     // A font from a picture of glyphs side by side and a widths file (see
     // FontData::LoadLegacy).
     ImageFont(FontImage image, const std::string& widthsPath);
+    // A font from a descriptor already loaded (FontData::Load succeeded),
+    // as ImageFont(host, path) would make it from the same file.
+    explicit ImageFont(std::shared_ptr<FontData> loaded);
     ~ImageFont() override;
 
     int GetAscent() override;
@@ -285,6 +291,8 @@ public:
     static constexpr int kMaxGlyphs = 4096;
 
 private:
+    // Prepares freshly loaded data at its default point size.
+    void StartLoaded();
     // Decodes the pictures of the active layers still waiting for them.
     void EnsurePixels();
     void FillScaledSheet(ActiveFontLayer* active, MemoryImage* source) const;

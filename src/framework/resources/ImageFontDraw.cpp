@@ -56,17 +56,32 @@ ImageFont::ImageFont(FontHost* host, const std::string& descriptorPath)
     : m_data(std::make_shared<FontData>(host)) {
     try {
         if (m_data->Load(descriptorPath)) {
-            m_pointSize = m_data->GetDefaultPointSize();
-            Prepare();
-            if (!m_allLayersDrawable) {
-                m_data->Fail();  // a font whose layers cannot be drawn is not loaded
-            }
-            m_prepared = true;
+            StartLoaded();
         }
     } catch (const std::bad_alloc&) {
         m_data->Fail();  // the game goes on without this font
         m_activeLayers.clear();
     }
+}
+
+ImageFont::ImageFont(std::shared_ptr<FontData> loaded) : m_data(std::move(loaded)) {
+    try {
+        if (m_data->IsLoaded()) {
+            StartLoaded();
+        }
+    } catch (const std::bad_alloc&) {
+        m_data->Fail();
+        m_activeLayers.clear();
+    }
+}
+
+void ImageFont::StartLoaded() {
+    m_pointSize = m_data->GetDefaultPointSize();
+    Prepare();
+    if (!m_allLayersDrawable) {
+        m_data->Fail();  // a font whose layers cannot be drawn is not loaded
+    }
+    m_prepared = true;
 }
 
 ImageFont::ImageFont(FontImage image, const std::string& widthsPath)
