@@ -14,11 +14,20 @@ jobs=$(nproc)
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
 
+# configure_and_build DIR [CMAKE OPTIONS...] [-- TARGETS...]: everything, or
+# only the targets named.
 configure_and_build() {
     local dir=$1
     shift
-    cmake -S . -B "$dir" "${generator[@]}" "$@" >/dev/null
-    cmake --build "$dir" -j "$jobs"
+    local options=() targets=()
+    while (($#)) && [ "$1" != -- ]; do
+        options+=("$1")
+        shift
+    done
+    (($#)) && shift
+    targets=("$@")
+    cmake -S . -B "$dir" "${generator[@]}" "${options[@]}" >/dev/null
+    cmake --build "$dir" -j "$jobs" ${targets[@]+--target "${targets[@]}"}
 }
 
 echo "== build (release) and all tests"
@@ -32,8 +41,10 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE e2e
 
 echo "== threaded tests under ThreadSanitizer"
+# Only the test programs of the labels run here.
 configure_and_build build-tsan -DCMAKE_BUILD_TYPE=Debug -DVQ_SANITIZE_THREAD=ON -DVQ_BUILD_GAME=OFF \
-    -DVQ_GAME_DATA="$PWD/build/data.pak"
+    -DVQ_GAME_DATA="$PWD/build/data.pak" -- time_tests kernel_tests app_tests sound_tests \
+    controls_tests rules_tests game_tests effects_tests
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L '^(time|kernel|app|sound|controls|game|effects)$'
 
