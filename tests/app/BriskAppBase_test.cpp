@@ -328,6 +328,8 @@ TEST_F(PrefetchTest, FontsReadAheadAreTheFontsReadOnDemand) {
     const std::vector<uint32_t> expected = draw(&onDemand);
     EXPECT_NE(std::count(expected.begin(), expected.end(), 0u), 30 * 12);
     EXPECT_EQ(draw(ahead.get()), expected);  // through the application's own host
+    // One decoded sheet for both, however the archive spells the folder.
+    EXPECT_EQ(ahead->GetActiveLayers()[0]->image, onDemand.GetActiveLayers()[0]->image);
 
     const std::unique_ptr<Brisk::ImageFont> bad = app.NewImageFont("fonts/bad.txt");
     EXPECT_FALSE(bad->IsLoaded());

@@ -237,8 +237,41 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"ThreeCharactersInAPair",
                   "CreateLayer L; LayerSetKerningPairs L ('a\xC3\xA9"
                   "b') (1);",
+                  "Invalid Paramater Type"},
+        // Span lists are named as defines are: a number or a quoted text
+        // could never be looked up as a name.
+        ErrorCase{"SpanListNamedByANumber", "CreateHorzSpanRectList 7 (0,0,4,4) (2, 2);",
+                  "Invalid Paramater Type"},
+        ErrorCase{"SpanListNamedBySign", "CreateHorzSpanRectList -r (0,0,4,4) (2, 2);",
+                  "Invalid Paramater Type"},
+        ErrorCase{"SpanListNamedInQuotes", "CreateHorzSpanRectList 'r' (0,0,4,4) (2, 2);",
+                  "Invalid Paramater Type"},
+        ErrorCase{"SpanListNamedInDoubleQuotes", "CreateHorzSpanRectList \"r\" (0,0,4,4) (2, 2);",
                   "Invalid Paramater Type"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A descriptor written with Windows line ends reads as one with plain ones,
+// even where a backslash inside quotes stands before the line end.
+TEST_F(FontTest, CarriageReturnsNeverCount) {
+    auto font = Load(std::string(kBasic) + ";\r\nDefine Note 'a\\\r\nb';\r\nDefine N 3;\r\n");
+    ASSERT_TRUE(font->IsLoaded()) << LastError();
+    EXPECT_EQ(font->GetDefine("Note"), "'a\\\nb'");
+    EXPECT_EQ(font->GetDefine("N"), "3");
+}
+
+// A span list makes rectangles side by side from one row and a list of widths.
+TEST_F(FontTest, ASpanListGivesRectanglesSideBySide) {
+    auto font = Load(
+        "CreateHorzSpanRectList Spans (0, 0, 10, 10) (10, 12, 8); CreateLayer Main;"
+        "LayerSetImage Main 'strip.png'; LayerSetImageMap Main (a, b, c) Spans;"
+        "LayerSetCharWidths Main (a, b, c) (10, 12, 8)");
+    ASSERT_TRUE(font->IsLoaded()) << LastError();
+    ASSERT_EQ(font->GetActiveLayers().size(), 1u);
+    const std::vector<Brisk::Rect>& rects = font->GetActiveLayers()[0]->rects;
+    EXPECT_EQ(rects['a'], (Brisk::Rect{0, 0, 10, 10}));
+    EXPECT_EQ(rects['b'], (Brisk::Rect{10, 0, 12, 10}));
+    EXPECT_EQ(rects['c'], (Brisk::Rect{22, 0, 8, 10}));
+}
 
 TEST_F(FontTest, PointRangesAndTagsChooseTheActiveLayers) {
     auto font = Load(

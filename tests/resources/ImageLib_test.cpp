@@ -510,6 +510,20 @@ std::vector<uint8_t> Text() {
     return {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'};
 }
 
+// A file larger than any decoder reads has no size either, though its header is sound.
+TEST_F(ImageFilesTest, APictureFileTooLargeToDecodeHasNoSize) {
+    const std::vector<uint8_t> png = Png37x21();
+    WriteFile("huge.png", png);
+    fs::resize_file("huge.png", ImageLib::kMaxImageFileBytes + 1);  // sparse: costs no disk
+    int width = -1;
+    int height = -1;
+    EXPECT_FALSE(ImageLib::ReadImageSize("huge.png", &width, &height));
+    EXPECT_EQ(width, -1);
+    fs::resize_file("huge.png", png.size());
+    EXPECT_TRUE(ImageLib::ReadImageSize("huge.png", &width, &height));
+    EXPECT_EQ(width, 37);
+}
+
 class ImageSizeTest : public TestSupport::TempDirTest,
                       public ::testing::WithParamInterface<HeaderCase> {};
 

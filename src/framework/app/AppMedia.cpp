@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <new>
 
 #include "framework/app/Dialog.h"
 #include "framework/app/ResourceManager.h"
@@ -187,7 +188,12 @@ void BriskAppBase::PrefetchPictures(const std::string& archive, const std::strin
 }
 
 void BriskAppBase::PrefetchPicture(const std::string& name) {
-    std::unique_ptr<ImageLib::Image> decoded = ImageLib::DecodeImageFile(name, true);
+    std::unique_ptr<ImageLib::Image> decoded;
+    try {
+        decoded = ImageLib::DecodeImageFile(name, true);
+    } catch (const std::bad_alloc&) {
+        return;  // decoded (or not) when first drawn
+    }
     if (decoded != nullptr) {
         std::lock_guard lock(m_prefetchLock);
         m_prefetched[PakInterface::NormalizePakName(name)] = std::move(decoded);
@@ -223,11 +229,18 @@ void BriskAppBase::PrefetchFonts(const std::string& archive, const std::string& 
             names.push_back(entry.name);
         }
     }
-    for (const std::string& name : names) {
+    for (std::string name : names) {
+        // The path as the game spells it, so that sheet paths made from it
+        // meet those of fonts read on demand in the shared-image cache.
+        std::replace(name.begin(), name.end(), '\\', '/');
         AheadFontHost host;
         auto data = std::make_shared<FontData>(&host);
-        if (!data->Load(name) || !host.usable) {
-            continue;
+        try {
+            if (!data->Load(name) || !host.usable) {
+                continue;
+            }
+        } catch (const std::bad_alloc&) {
+            continue;  // read (and failed) on demand, as without reading ahead
         }
         data->SetHost(&m_fontHost);
         std::lock_guard lock(m_prefetchLock);

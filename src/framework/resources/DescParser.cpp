@@ -238,7 +238,10 @@ bool DescParser::LoadDescriptor(const std::string& path) {
     if (!ReadWholeFile(path, &bytes, kMaxDescriptorBytes)) {
         return false;
     }
-    return LoadDescriptorText(std::string(bytes.begin(), bytes.end()));
+    // Carriage returns never count, not even after a backslash.
+    std::string text(bytes.begin(), bytes.end());
+    std::erase(text, '\r');
+    return LoadDescriptorText(text);
 }
 
 }  // namespace Brisk

@@ -172,15 +172,16 @@ FontLayer* FontData::GetLayer(const std::string& name) {
     return nullptr;
 }
 
-const DataElement* FontData::Defined(const std::string& text) {
-    // Numbers and quoted texts are never the names of defines (see Define):
-    // most elements of a descriptor are numbers.
+bool FontData::IsDefineName(const std::string& text) {
     const char first = text.empty() ? '\0' : text[0];
-    if (first == '\0' || std::isdigit(static_cast<unsigned char>(first)) || first == '-' ||
-        first == '+' || first == '"' || first == '\'') {
-        return nullptr;
-    }
-    return DescParser::GetDefine(text);
+    return first != '\0' && !std::isdigit(static_cast<unsigned char>(first)) && first != '-' &&
+           first != '+' && first != '"' && first != '\'';
+}
+
+const DataElement* FontData::Defined(const std::string& text) {
+    // Numbers and quoted texts are never names: most elements of a
+    // descriptor are numbers, and need no look-up.
+    return IsDefineName(text) ? DescParser::GetDefine(text) : nullptr;
 }
 
 DataElement FontData::Resolve(const DataElement& e) {
@@ -382,8 +383,7 @@ bool FontData::Define(const Params& p) {
         return Error("Invalid Paramater Type");
     }
     const std::string& key = p[1].text;
-    if (key.empty() || std::isdigit(static_cast<unsigned char>(key[0])) || key[0] == '-' ||
-        key[0] == '+' || key[0] == '"' || key[0] == '\'') {
+    if (!IsDefineName(key)) {
         return Error("Invalid Paramater Type");
     }
     m_defines[key] = Resolve(p[2]);
@@ -393,8 +393,11 @@ bool FontData::Define(const Params& p) {
 bool FontData::CreateHorzSpanRectList(const Params& p) {
     Rect r;
     std::vector<int> widths;
-    if (p[1].isList || !GetRect(p[2], &r) || !GetInts(p[3], &widths)) {
-        return p[1].isList ? Error("Invalid Paramater Type") : false;
+    if (p[1].isList || !IsDefineName(p[1].text)) {
+        return Error("Invalid Paramater Type");  // a name Define would refuse
+    }
+    if (!GetRect(p[2], &r) || !GetInts(p[3], &widths)) {
+        return false;
     }
     DataElement list;
     list.isList = true;

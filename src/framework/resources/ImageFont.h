@@ -184,6 +184,8 @@ private:
     DataElement Resolve(const DataElement& e);
     // The define named `text`, or null.
     const DataElement* Defined(const std::string& text);
+    // Whether `text` may name a define (not a number, not quoted, not empty).
+    static bool IsDefineName(const std::string& text);
 
     // The descriptor's commands; `p` holds the command and its parameters,
     // already counted, `layer` the layer a layer command names.

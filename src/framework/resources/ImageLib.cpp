@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 #include "framework/resources/PakInterface.h"
 
@@ -137,7 +138,13 @@ bool ReadImageSize(const std::string& name, int* width, int* height) {
     // The header is at the start: the start alone is read, the whole file
     // only for a JPEG whose frame header comes later.
     Brisk::PakFilePtr file(Brisk::pak_open(name.c_str(), "rb"));
-    if (file == nullptr) {
+    if (file == nullptr || Brisk::pak_seek(file.get(), 0, SEEK_END) != 0) {
+        return false;
+    }
+    // A file too large to decode has no size to give.
+    const long size = Brisk::pak_tell(file.get());
+    if (size < 0 || static_cast<uint64_t>(size) > kMaxImageFileBytes ||
+        Brisk::pak_seek(file.get(), 0, SEEK_SET) != 0) {
         return false;
     }
     std::vector<uint8_t> data(kImageHeaderBytes);

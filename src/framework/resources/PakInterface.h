@@ -61,7 +61,9 @@ struct PakSearch {
 };
 
 // The file layer every read of game data goes through: mounted pak archives
-// first, loose files on disk otherwise. Main thread only.
+// first, loose files on disk otherwise. Archives are mounted on the main
+// thread; once mounted, files may be read from any thread (the loading
+// thread reads ahead while the main thread runs).
 class PakInterfaceBase {
 public:
     virtual ~PakInterfaceBase() = default;
