@@ -158,49 +158,20 @@ DDImage* SharedImageRef::GetImage() const {
     return m_entry != nullptr ? m_entry->image.get() : nullptr;
 }
 
-void BriskAppBase::PrefetchPictures(const std::string& archive, const std::string& folder) {
+namespace {
+
+// The names of the entries of the mounted archive `archive` under `folder`
+// (any spelling; empty: all), as the archive spells them.
+std::vector<std::string> ArchiveNamesUnder(const std::string& archive, const std::string& folder) {
     const std::string wanted = PakInterface::NormalizePakName(folder);
     std::vector<std::string> names;
     for (const auto& [key, entry] : PakInterface::Get()->Entries()) {
-        if (entry.archive == nullptr || entry.archive->name != archive) {
-            continue;
-        }
-        const std::string& name = entry.name;
-        const size_t sep = name.find_last_of("/\\");
-        const size_t dot = name.find_last_of('.');
-        if (dot == std::string::npos || (sep != std::string::npos && dot < sep)) {
-            continue;
-        }
-        const std::string extension = ToLowerAscii(name.substr(dot));
-        const std::string stem = name.substr(sep == std::string::npos ? 0 : sep + 1,
-                                             dot - (sep == std::string::npos ? 0 : sep + 1));
-        const bool picture = extension == ".png" || extension == ".jpg" || extension == ".jpeg" ||
-                             extension == ".gif" || extension == ".tga";
-        // Alpha images ("_name" or "name_") are read with their colour picture.
-        if (picture && !stem.empty() && stem.front() != '_' && stem.back() != '_' &&
-            PakInterface::NormalizePakName(name).starts_with(wanted)) {
-            names.push_back(name);
+        if (entry.archive != nullptr && entry.archive->name == archive && key.starts_with(wanted)) {
+            names.push_back(entry.name);
         }
     }
-    for (const std::string& name : names) {
-        PrefetchPicture(name);
-    }
+    return names;
 }
-
-void BriskAppBase::PrefetchPicture(const std::string& name) {
-    std::unique_ptr<ImageLib::Image> decoded;
-    try {
-        decoded = ImageLib::DecodeImageFile(name, true);
-    } catch (const std::bad_alloc&) {
-        return;  // decoded (or not) when first drawn
-    }
-    if (decoded != nullptr) {
-        std::lock_guard lock(m_prefetchLock);
-        m_prefetched[PakInterface::NormalizePakName(name)] = std::move(decoded);
-    }
-}
-
-namespace {
 
 // The host a font is read with ahead of time: sheet sizes come from their
 // headers; anything that needs the application (a sheet decoded now, an
@@ -220,16 +191,43 @@ public:
 
 }  // namespace
 
-void BriskAppBase::PrefetchFonts(const std::string& archive, const std::string& folder) {
-    const std::string wanted = PakInterface::NormalizePakName(folder);
-    std::vector<std::string> names;
-    for (const auto& [key, entry] : PakInterface::Get()->Entries()) {
-        if (entry.archive != nullptr && entry.archive->name == archive && key.starts_with(wanted) &&
-            ToLowerAscii(key).ends_with(".txt")) {
-            names.push_back(entry.name);
+void BriskAppBase::PrefetchPictures(const std::string& archive, const std::string& folder) {
+    for (const std::string& name : ArchiveNamesUnder(archive, folder)) {
+        const size_t sep = name.find_last_of("/\\");
+        const size_t dot = name.find_last_of('.');
+        if (dot == std::string::npos || (sep != std::string::npos && dot < sep)) {
+            continue;
+        }
+        const std::string extension = ToLowerAscii(name.substr(dot));
+        const std::string stem = name.substr(sep == std::string::npos ? 0 : sep + 1,
+                                             dot - (sep == std::string::npos ? 0 : sep + 1));
+        const bool picture = extension == ".png" || extension == ".jpg" || extension == ".jpeg" ||
+                             extension == ".gif" || extension == ".tga";
+        // Alpha images ("_name" or "name_") are read with their colour picture.
+        if (picture && !stem.empty() && stem.front() != '_' && stem.back() != '_') {
+            PrefetchPicture(name);
         }
     }
-    for (std::string name : names) {
+}
+
+void BriskAppBase::PrefetchPicture(const std::string& name) {
+    std::unique_ptr<ImageLib::Image> decoded;
+    try {
+        decoded = ImageLib::DecodeImageFile(name, true);
+    } catch (const std::bad_alloc&) {
+        return;  // decoded (or not) when first drawn
+    }
+    if (decoded != nullptr) {
+        std::lock_guard lock(m_prefetchLock);
+        m_prefetched[PakInterface::NormalizePakName(name)] = std::move(decoded);
+    }
+}
+
+void BriskAppBase::PrefetchFonts(const std::string& archive, const std::string& folder) {
+    for (std::string name : ArchiveNamesUnder(archive, folder)) {
+        if (!ToLowerAscii(name).ends_with(".txt")) {
+            continue;
+        }
         // The path as the game spells it, so that sheet paths made from it
         // meet those of fonts read on demand in the shared-image cache.
         std::replace(name.begin(), name.end(), '\\', '/');

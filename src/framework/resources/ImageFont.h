@@ -293,8 +293,6 @@ public:
     static constexpr int kMaxGlyphs = 4096;
 
 private:
-    // Prepares freshly loaded data at its default point size.
-    void StartLoaded();
     // Decodes the pictures of the active layers still waiting for them.
     void EnsurePixels();
     void FillScaledSheet(ActiveFontLayer* active, MemoryImage* source) const;

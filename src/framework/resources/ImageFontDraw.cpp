@@ -52,36 +52,39 @@ std::array<int, 256> g_lastOfOrder;
 
 // --- ImageFont ----------------------------------------------------------------------
 
-ImageFont::ImageFont(FontHost* host, const std::string& descriptorPath)
-    : m_data(std::make_shared<FontData>(host)) {
+namespace {
+
+// The descriptor at `path` loaded, or data that is not loaded.
+std::shared_ptr<FontData> LoadedData(FontHost* host, const std::string& path) {
+    auto data = std::make_shared<FontData>(host);
     try {
-        if (m_data->Load(descriptorPath)) {
-            StartLoaded();
+        static_cast<void>(data->Load(path));
+    } catch (const std::bad_alloc&) {
+        data->Fail();  // the game goes on without this font
+    }
+    return data;
+}
+
+}  // namespace
+
+ImageFont::ImageFont(FontHost* host, const std::string& descriptorPath)
+    : ImageFont(LoadedData(host, descriptorPath)) {}
+
+ImageFont::ImageFont(std::shared_ptr<FontData> loaded) : m_data(std::move(loaded)) {
+    if (!m_data->IsLoaded()) {
+        return;
+    }
+    try {
+        m_pointSize = m_data->GetDefaultPointSize();
+        Prepare();
+        if (!m_allLayersDrawable) {
+            m_data->Fail();  // a font whose layers cannot be drawn is not loaded
         }
+        m_prepared = true;
     } catch (const std::bad_alloc&) {
         m_data->Fail();  // the game goes on without this font
         m_activeLayers.clear();
     }
-}
-
-ImageFont::ImageFont(std::shared_ptr<FontData> loaded) : m_data(std::move(loaded)) {
-    try {
-        if (m_data->IsLoaded()) {
-            StartLoaded();
-        }
-    } catch (const std::bad_alloc&) {
-        m_data->Fail();
-        m_activeLayers.clear();
-    }
-}
-
-void ImageFont::StartLoaded() {
-    m_pointSize = m_data->GetDefaultPointSize();
-    Prepare();
-    if (!m_allLayersDrawable) {
-        m_data->Fail();  // a font whose layers cannot be drawn is not loaded
-    }
-    m_prepared = true;
 }
 
 ImageFont::ImageFont(FontImage image, const std::string& widthsPath)

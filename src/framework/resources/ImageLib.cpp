@@ -135,8 +135,8 @@ bool ReadImageSize(const std::string& name, int* width, int* height) {
     if (extension != ".png" && extension != ".jpg") {
         return false;
     }
-    // The header is at the start: the start alone is read, the whole file
-    // only for a JPEG whose frame header comes later.
+    // The header is at the start: the start alone is read, the rest only
+    // for a JPEG whose frame header comes later.
     Brisk::PakFilePtr file(Brisk::pak_open(name.c_str(), "rb"));
     if (file == nullptr || Brisk::pak_seek(file.get(), 0, SEEK_END) != 0) {
         return false;
@@ -147,20 +147,23 @@ bool ReadImageSize(const std::string& name, int* width, int* height) {
         Brisk::pak_seek(file.get(), 0, SEEK_SET) != 0) {
         return false;
     }
-    std::vector<uint8_t> data(kImageHeaderBytes);
+    const auto bytes = static_cast<size_t>(size);
+    std::vector<uint8_t> data(std::min(bytes, kImageHeaderBytes));
     data.resize(Brisk::pak_read(data.data(), 1, data.size(), file.get()));
-    const bool whole = data.size() < kImageHeaderBytes;
-    file.reset();
     uint32_t w = 0;
     uint32_t h = 0;
     auto sizeOf = [&] {
         return extension == ".png" ? PngSize(data, &w, &h) : JpegSize(data, &w, &h);
     };
-    if (!sizeOf() && (whole || extension == ".png" ||
-                      !Brisk::ReadWholeFile(name, &data, kMaxImageFileBytes) || !sizeOf())) {
-        return false;
+    bool known = sizeOf();
+    if (!known && extension == ".jpg" && data.size() < bytes) {
+        // A JPEG's frame header may come after long metadata: the rest too.
+        const size_t start = data.size();
+        data.resize(bytes);
+        data.resize(start + Brisk::pak_read(data.data() + start, 1, bytes - start, file.get()));
+        known = sizeOf();
     }
-    if (!SizeAllowed(w, h)) {
+    if (!known || !SizeAllowed(w, h)) {
         return false;
     }
     *width = static_cast<int>(w);
