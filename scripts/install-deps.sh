@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the game and the tests need.
 # Does nothing (and needs no network) when all of them are present.
+# xfonts-base: the X server's core fonts, which SDL's X11 message boxes
+# (the game's error and question boxes) are drawn with; without them no box
+# comes up and the text goes to standard error only.
 set -euo pipefail
 
 packages=(
@@ -12,6 +15,7 @@ packages=(
     googletest libgtest-dev libbenchmark-dev libpixman-1-dev
     clang libclang-rt-14-dev
     xvfb xauth x11-utils libx11-dev xdotool python3
+    xfonts-base
     dpkg-dev desktop-file-utils appstream lintian gettext
 )
 
