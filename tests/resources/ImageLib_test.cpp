@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/resources/Ascii.h"
 #include "framework/resources/ImageLib.h"
 #include "framework/resources/PakInterface.h"
 
@@ -22,6 +23,18 @@ using ImageLib::Image;
 namespace fs = std::filesystem;
 
 namespace {
+
+// A file's extension is found in its own name, never in a folder's.
+TEST(ExtensionDot, IsTheLastDotOfTheFilesOwnName) {
+    constexpr size_t none = std::string::npos;
+    const std::pair<const char*, size_t> cases[] = {
+        {"a.png", 1},          {"images/a.b.JPG", 10}, {"a", none},         {"v1.2/start", none},
+        {"v1.2\\start", none}, {"images/", none},      {"folder.d/", none}, {"", none},
+    };
+    for (const auto& [path, dot] : cases) {
+        EXPECT_EQ(Brisk::ExtensionDot(path), dot) << path;
+    }
+}
 
 Image Pattern(int w, int h, uint32_t seed) {
     Image img(w, h);

@@ -193,14 +193,13 @@ public:
 
 void BriskAppBase::PrefetchPictures(const std::string& archive, const std::string& folder) {
     for (const std::string& name : ArchiveNamesUnder(archive, folder)) {
-        const size_t sep = name.find_last_of("/\\");
-        const size_t dot = name.find_last_of('.');
-        if (dot == std::string::npos || (sep != std::string::npos && dot < sep)) {
+        const size_t dot = ExtensionDot(name);
+        if (dot == std::string::npos) {
             continue;
         }
+        const size_t start = name.find_last_of("/\\") + 1;  // npos + 1 is 0
         const std::string extension = ToLowerAscii(name.substr(dot));
-        const std::string stem = name.substr(sep == std::string::npos ? 0 : sep + 1,
-                                             dot - (sep == std::string::npos ? 0 : sep + 1));
+        const std::string stem = name.substr(start, dot - start);
         const bool picture = extension == ".png" || extension == ".jpg" || extension == ".jpeg" ||
                              extension == ".gif" || extension == ".tga";
         // Alpha images ("_name" or "name_") are read with their colour picture.

@@ -60,9 +60,8 @@ constexpr Format kFormats[] = {{".tga", Expanded<DecodeTGA>}, {".jpg", Expanded<
                                {".j2k", Expanded<DecodeJ2K>}, {".jp2", Expanded<DecodeJ2K>}};
 
 std::unique_ptr<Image> DecodeColour(const std::string& name, PaletteForm form) {
-    const size_t sep = name.find_last_of("/\\");
-    const size_t dot = name.find_last_of('.');
-    const bool hasExtension = dot != std::string::npos && (sep == std::string::npos || dot > sep);
+    const size_t dot = Brisk::ExtensionDot(name);
+    const bool hasExtension = dot != std::string::npos;
     const std::string stem = hasExtension ? name.substr(0, dot) : name;
     const std::string extension = hasExtension ? Brisk::ToLowerAscii(name.substr(dot)) : "";
     for (const Format& f : kFormats) {
@@ -126,9 +125,8 @@ bool JpegSize(const std::vector<uint8_t>& data, uint32_t* width, uint32_t* heigh
 }  // namespace
 
 bool ReadImageSize(const std::string& name, int* width, int* height) {
-    const size_t sep = name.find_last_of("/\\");
-    const size_t dot = name.find_last_of('.');
-    if (dot == std::string::npos || (sep != std::string::npos && dot < sep)) {
+    const size_t dot = Brisk::ExtensionDot(name);
+    if (dot == std::string::npos) {
         return false;
     }
     const std::string extension = Brisk::ToLowerAscii(name.substr(dot));

@@ -424,7 +424,7 @@ const StreamMusicInterface::Song* StreamMusicInterface::GetSong(int id) const {
 }
 
 bool StreamMusicInterface::LoadMusicFile(int id, const std::string& path) {
-    const size_t dot = path.find_last_of('.');
+    const size_t dot = ExtensionDot(path);
     const std::string ext = dot == std::string::npos ? "" : ToLowerAscii(path.substr(dot + 1));
     std::vector<uint8_t> data;
     if (!ReadWholeFile(path, &data, kMaxSoundBytes) || data.empty()) {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <filesystem>
 
+#include "framework/resources/Ascii.h"
+
 namespace Brisk {
 
 int VolumeToHundredthsDb(double x) {
@@ -163,12 +165,7 @@ bool DSoundManager::LoadSoundFile(int id, const std::string& path) {
                           path[0] != '/' && path[1] != ':';
     std::string cachePath;
     if (relative) {
-        std::string withoutExtension = path;
-        const size_t dot = path.find_last_of('.');
-        const size_t sep = path.find_last_of("/\\");
-        if (dot != std::string::npos && (sep == std::string::npos || dot > sep)) {
-            withoutExtension = path.substr(0, dot);
-        }
+        std::string withoutExtension = path.substr(0, ExtensionDot(path));
         std::replace(withoutExtension.begin(), withoutExtension.end(), '\\', '/');
         cachePath = m_dataFolder + withoutExtension;
         if (auto cached = ReadWaveFile(cachePath)) {
