@@ -19,13 +19,8 @@ int EndForShortage(const std::string& text) {
     return 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (const std::string shortage = Brisk::Platform::PrepareProcess(); !shortage.empty()) {
-        return EndForShortage(shortage);
-    }
-    Brisk::Platform::InstallShortageHandler();
+// Creates the game, runs the application, destroys the game; the exit code.
+int RunGame(int argc, char** argv) {
     try {
         const KernelLibrary::InstanceHandle instance{argc, argv};
         auto game = std::make_unique<Gamespace::GameImpl>();
@@ -44,4 +39,15 @@ int main(int argc, char** argv) {
         std::_Exit(EndForShortage(shortage));
     }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (const std::string shortage = Brisk::Platform::PrepareProcess(); !shortage.empty()) {
+        return EndForShortage(shortage);
+    }
+    Brisk::Platform::InstallShortageHandler();
+    // A small stack limit (ulimit -s) would overflow in the display libraries.
+    return Brisk::Platform::RunWithEnoughStack([argc, argv] { return RunGame(argc, argv); });
 }

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -174,6 +178,104 @@ INSTANTIATE_TEST_SUITE_P(
                                   "this session allows 10 (ulimit -n)."},
                       PrepareCase{"TenFilesUnlessRaised", -1, 10, 64, ""}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// Standard error read by a program that has ended: a write fails with EPIPE
+// and the game goes on (before, SIGPIPE ended it with code 141).
+TEST(PrepareProcess, AWriteToAClosedPipeFailsAndTheProcessLivesOn) {
+    auto child = [] {
+        static_cast<void>(Brisk::Platform::PrepareProcess());
+        int fds[2];
+        if (pipe(fds) != 0) {
+            _exit(2);
+        }
+        close(fds[0]);
+        dup2(fds[1], 2);
+        const ssize_t written = write(2, "x", 1);
+        const bool failedAsPipe = written < 0 && errno == EPIPE;
+        std::fprintf(stderr, "a message nobody reads\n");
+        _exit(failedAsPipe ? 0 : 3);
+    };
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
+}
+
+// A program the game starts takes SIGPIPE the usual way, whatever the game does.
+TEST(OpenUrl, TheOpenerGetsTheDefaultReactionToSigpipe) {
+    const fs::path dir = fs::temp_directory_path() / ("vq-pipe-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const fs::path out = dir / "ignored.txt";
+    {
+        std::ofstream script(dir / "xdg-open");
+        script << "#!/bin/sh\ngrep SigIgn /proc/$$/status > '" << out.string() << ".tmp'\nmv '"
+               << out.string() << ".tmp' '" << out.string() << "'\n";
+    }
+    fs::permissions(dir / "xdg-open", fs::perms::owner_all);
+    const std::string path = dir.string() + ":" + std::getenv("PATH");
+    ScopedEnv env("PATH", path.c_str());
+    struct sigaction ignore {};
+    struct sigaction before {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, &before);
+    const bool started = Brisk::Platform::OpenUrl("https://example.org/");
+    sigaction(SIGPIPE, &before, nullptr);
+    ASSERT_TRUE(started);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!fs::exists(out) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::ifstream in(out);
+    std::string label;
+    std::string mask;
+    in >> label >> mask;
+    ASSERT_EQ(label, "SigIgn:");
+    const unsigned long long ignored = std::stoull(mask, nullptr, 16);
+    EXPECT_EQ(ignored & (1ull << (SIGPIPE - 1)), 0u) << mask;
+    fs::remove_all(dir);
+}
+
+// Under a small stack limit the body runs on a thread with a stack of its
+// own, and threads it starts get a full-sized one too.
+TEST(RunWithEnoughStack, ASmallStackLimitGivesTheBodyALargeStack) {
+    auto child = [] {
+        const rlimit small{64 * 1024, 64 * 1024};
+        if (setrlimit(RLIMIT_STACK, &small) != 0) {
+            _exit(2);
+        }
+        const int result = Brisk::Platform::RunWithEnoughStack([] {
+            const auto stackOf = [] {
+                pthread_attr_t attributes;
+                size_t size = 0;
+                if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
+                    pthread_attr_getstacksize(&attributes, &size);
+                    pthread_attr_destroy(&attributes);
+                }
+                return size;
+            };
+            size_t started = 0;
+            std::thread([&] { started = stackOf(); }).join();
+            const size_t own = stackOf();
+            return own >= Brisk::Platform::kGameStackBytes &&
+                           started >= Brisk::Platform::kGameStackBytes
+                       ? 7
+                       : 4;
+        });
+        _exit(result);
+    };
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(7), "");
+}
+
+TEST(RunWithEnoughStack, AnAmpleLimitRunsTheBodyOnTheCallingThread) {
+    rlimit stack{};
+    ASSERT_EQ(getrlimit(RLIMIT_STACK, &stack), 0);
+    if (stack.rlim_cur != RLIM_INFINITY &&
+        stack.rlim_cur < Brisk::Platform::kMinimumMainStackBytes) {
+        GTEST_SKIP() << "this session's own stack limit is small";
+    }
+    const auto caller = std::this_thread::get_id();
+    EXPECT_EQ(Brisk::Platform::RunWithEnoughStack(
+                  [&] { return std::this_thread::get_id() == caller ? 5 : 6; }),
+              5);
+}
 
 TEST(ResourceShortage, NamesWhatRanOutAndNothingElse) {
     const struct {

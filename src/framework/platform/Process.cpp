@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <malloc.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -64,8 +65,20 @@ bool OpenUrl(const std::string& url) {
     std::string program = "xdg-open";
     std::string arg = url;
     char* argv[] = {program.data(), arg.data(), nullptr};
+    // The opener gets the default reaction to SIGPIPE, which this process ignores.
+    posix_spawnattr_t attributes;
+    if (posix_spawnattr_init(&attributes) != 0) {
+        return false;
+    }
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t pid = 0;
-    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
+    const int spawned = posix_spawnp(&pid, "xdg-open", nullptr, &attributes, argv, environ);
+    posix_spawnattr_destroy(&attributes);
+    if (spawned != 0) {
         return false;
     }
     // Reap the opener when it ends so it does not linger as a zombie.
@@ -110,6 +123,11 @@ std::string ErrnoShortageText(int error) {
 }  // namespace
 
 std::string PrepareProcess() {
+    // A closed pipe on a standard stream makes writes fail, never the game.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, nullptr);
     for (int fd = 0; fd <= 2; ++fd) {
         if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
             // The lowest free descriptor: this one.
@@ -136,6 +154,60 @@ std::string PrepareProcess() {
         }
     }
     return {};
+}
+
+namespace {
+
+struct StackRun {
+    const std::function<int()>* body;
+    int result;
+};
+
+extern "C" void* RunStackBody(void* run) {
+    auto* r = static_cast<StackRun*>(run);
+    r->result = (*r->body)();
+    return nullptr;
+}
+
+}  // namespace
+
+int RunWithEnoughStack(const std::function<int()>& body) {
+    rlimit stack{};
+    if (getrlimit(RLIMIT_STACK, &stack) != 0 || stack.rlim_cur == RLIM_INFINITY ||
+        stack.rlim_cur >= kMinimumMainStackBytes) {
+        return body();
+    }
+    // Threads started without a size take theirs from the same limit: the
+    // game's timer and loaders, the display's and the sound's threads.
+    pthread_attr_t defaults;
+    if (pthread_attr_init(&defaults) == 0) {
+        if (pthread_attr_setstacksize(&defaults, kGameStackBytes) == 0) {
+            pthread_setattr_default_np(&defaults);
+        }
+        pthread_attr_destroy(&defaults);
+    }
+    pthread_attr_t attributes;
+    StackRun run{&body, 1};
+    pthread_t thread{};
+    int error = pthread_attr_init(&attributes);
+    if (error == 0) {
+        error = pthread_attr_setstacksize(&attributes, kGameStackBytes);
+        if (error == 0) {
+            error = pthread_create(&thread, &attributes, RunStackBody, &run);
+        }
+        pthread_attr_destroy(&attributes);
+    }
+    if (error != 0) {
+        std::fprintf(stderr,
+                     "Too little stack for the game: it needs at least %zu KB, this session "
+                     "allows %llu KB (ulimit -s), and no thread with a larger stack could be "
+                     "started: %s.\n",
+                     kMinimumMainStackBytes / 1024,
+                     static_cast<unsigned long long>(stack.rlim_cur / 1024), std::strerror(error));
+        return 1;
+    }
+    pthread_join(thread, nullptr);
+    return run.result;
 }
 
 std::string ResourceShortageText(const std::exception_ptr& error) {

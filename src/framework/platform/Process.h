@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <exception>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,10 +26,28 @@ std::vector<std::string> CommandLineArguments();
 // output and error that are closed are opened on /dev/null, so that no file
 // the program opens later takes their place and receives its messages. A
 // limited address space gets one memory pool for all threads (each pool
-// would reserve its own 64 MB). Returns what the system allows too little of
-// (open files, memory) as a sentence for the player; empty when all is well.
-// Call first thing in main.
+// would reserve its own 64 MB). SIGPIPE is ignored, so a message written to
+// a closed pipe (standard error read by a program that has ended) fails with
+// EPIPE instead of ending the game. Returns what the system allows too little
+// of (open files, memory) as a sentence for the player; empty when all is
+// well. Call first thing in main.
 [[nodiscard]] std::string PrepareProcess();
+
+// The stack every thread of the game gets when the session allows the main
+// thread less (ulimit -s): the game's own threads and the libraries' (display,
+// sound) run on stacks of this size.
+inline constexpr size_t kGameStackBytes = 8u << 20;
+// Below this soft limit for the main thread's stack, RunWithEnoughStack moves
+// the game to a thread of its own.
+inline constexpr size_t kMinimumMainStackBytes = 1u << 20;
+
+// Runs `body` and returns its result. When the session's stack limit
+// (RLIMIT_STACK, fixed for the main thread at exec) is below
+// kMinimumMainStackBytes, `body` runs on a thread with a stack of
+// kGameStackBytes instead, and every thread started without a size of its
+// own gets that size too; the calling thread only waits for it. When no such
+// thread can be had, says so on standard error and returns 1.
+int RunWithEnoughStack(const std::function<int()>& body);
 
 // What ran out, for an exception that tells of it (no memory, no thread,
 // too many open files) as a sentence for the player; empty for any other.
