@@ -92,6 +92,45 @@ TEST_F(FilesTest, AReplacementKeepsTheModeAndTheTailAndLeavesNoTemporaryFile) {
     EXPECT_EQ(Listing(), (std::set<std::string>{"f", "g", "g.tmp", "g.0123456789abcdef.tmp"}));
 }
 
+// A file read only up to a bound: the bytes past it come from where they
+// are (the old file or another one, at an offset), byte for byte.
+TEST_F(FilesTest, ATailFromAnOffsetFollowsTheNewBytes) {
+    using Brisk::Platform::FileTail;
+    const struct {
+        const char* what;
+        Bytes old;             // "f" before
+        const char* tailPath;  // where the tail is
+        uint64_t tailOffset;
+        Bytes other;     // "other" before (empty: none)
+        Bytes expected;  // "f" after writing {1, 2}
+    } cases[] = {
+        {"past a longer prefix", {9, 9, 9, 9, 7, 8}, "f", 4, {}, {1, 2, 7, 8}},
+        {"past a shorter prefix", {9, 7, 8}, "f", 1, {}, {1, 2, 7, 8}},
+        {"at the very end", {9, 9}, "f", 2, {}, {1, 2}},
+        {"past the end", {9}, "f", 5, {}, {1, 2}},
+        {"from another file", {9}, "other", 1, {5, 6, 7}, {1, 2, 6, 7}},
+        {"from a file that is gone", {9}, "gone", 0, {}, {1, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes("f", c.old);
+        fs::remove("other");
+        if (!c.other.empty()) {
+            WriteBytes("other", c.other);
+        }
+        std::string error;
+        ASSERT_TRUE(ReplaceFile("f", {1, 2}, FileTail{c.tailPath, c.tailOffset}, &error)) << error;
+        EXPECT_EQ(ReadBytes("f"), c.expected);
+    }
+    // A tail that is no regular file cannot be carried: the old file stays.
+    WriteBytes("f", {9, 9});
+    fs::create_directory("folder");
+    std::string error;
+    EXPECT_FALSE(ReplaceFile("f", {1}, FileTail{"folder", 0}, &error));
+    EXPECT_EQ(ReadBytes("f"), (Bytes{9, 9}));
+    EXPECT_EQ(error.rfind("f: ", 0), 0u) << error;
+}
+
 TEST_F(FilesTest, ALinkIsReplacedNeverFollowedAndAFolderIsRefused) {
     WriteBytes("target", {1, 1, 1, 1});
     fs::create_symlink(fs::absolute("target"), "link");
@@ -124,8 +163,9 @@ TEST_F(FilesTest, AWriteThatFailsLeavesTheOldFileWholeAndNoTemporaryFile) {
     const bool written = ReplaceFile("f", {4, 5, 6, 7}, true, &error);
     setrlimit(RLIMIT_FSIZE, &old);
     EXPECT_FALSE(written);
-    EXPECT_EQ(error.rfind("f.", 0), 0u) << error;  // names the temporary file
-    EXPECT_NE(error.find(".tmp: "), std::string::npos) << error;
+    // Names the file being replaced, not the temporary one nobody knows of.
+    EXPECT_EQ(error.rfind("f: ", 0), 0u) << error;
+    EXPECT_EQ(error.find(".tmp"), std::string::npos) << error;
     EXPECT_EQ(ReadBytes("f"), (Bytes{1, 2, 3}));
     EXPECT_EQ(Listing(), (std::set<std::string>{"f"}));
 }

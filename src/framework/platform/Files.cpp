@@ -14,6 +14,7 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <optional>
 #include <random>
 
 namespace Brisk::Platform {
@@ -85,6 +86,36 @@ bool CopyTail(int from, off_t offset, int to) {
             return false;
         }
     }
+}
+
+// Copies `tail` to `to`: from `oldFd` (the file being replaced, -1 when there
+// is none) when the tail is that file's. A tail file that is gone, or shorter
+// than the offset, has nothing to give; false (errno set) when reading fails.
+bool CopyTailOf(const FileTail& tail, const std::string& path, int oldFd, int to) {
+    Fd own(-1);
+    int from = oldFd;
+    if (tail.path != path) {
+        own.fd = ::open(tail.path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (own.fd < 0) {
+            return errno == ENOENT;
+        }
+        from = own.fd;
+    }
+    if (from < 0) {
+        return true;
+    }
+    struct stat st {};
+    if (::fstat(from, &st) != 0) {
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        errno = EINVAL;
+        return false;
+    }
+    if (static_cast<uint64_t>(st.st_size) <= tail.offset) {
+        return true;
+    }
+    return CopyTail(from, static_cast<off_t>(tail.offset), to);
 }
 
 std::string ParentOf(const std::string& path) {
@@ -193,8 +224,11 @@ std::optional<std::vector<uint8_t>> ReadRegularFile(const std::string& path, siz
     return bytes;
 }
 
-bool ReplaceFile(const std::string& path, const std::vector<uint8_t>& data, bool keepTail,
-                 std::string* error) {
+namespace {
+
+// ReplaceFile's work: `data`, then what `tail` names (nothing without one).
+bool Replace(const std::string& path, const std::vector<uint8_t>& data,
+             const std::optional<FileTail>& tail, std::string* error) {
     // What is there now: a regular file gives its mode (and its tail); a link
     // is replaced as it stands; anything else is not ours to replace.
     Fd old(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
@@ -224,12 +258,13 @@ bool ReplaceFile(const std::string& path, const std::vector<uint8_t>& data, bool
         }
     }
     if (out.fd < 0) {
-        return Fail(error, temporary, std::strerror(errno));
+        return Fail(error, path, std::strerror(errno));
     }
+    // The player's file is named, not the temporary one nobody knows of.
     auto abandon = [&](const std::string& reason) {
         ::unlink(temporary.c_str());
         out.Close();
-        return Fail(error, temporary, reason);
+        return Fail(error, path, reason);
     };
     if (::flock(out.fd, LOCK_EX) != 0) {
         return abandon(std::strerror(errno));
@@ -240,8 +275,7 @@ bool ReplaceFile(const std::string& path, const std::vector<uint8_t>& data, bool
     if (!WriteAll(out.fd, data.data(), data.size())) {
         return abandon(std::strerror(errno));
     }
-    if (keepTail && haveOld && st.st_size > static_cast<off_t>(data.size()) &&
-        !CopyTail(old.fd, static_cast<off_t>(data.size()), out.fd)) {
+    if (tail && !CopyTailOf(*tail, path, haveOld ? old.fd : -1, out.fd)) {
         return abandon(std::strerror(errno));
     }
     if (::fsync(out.fd) != 0) {
@@ -258,6 +292,47 @@ bool ReplaceFile(const std::string& path, const std::vector<uint8_t>& data, bool
         ::fsync(folder.fd);
     }
     return true;
+}
+
+}  // namespace
+
+bool ReplaceFile(const std::string& path, const std::vector<uint8_t>& data, bool keepTail,
+                 std::string* error) {
+    return Replace(path, data,
+                   keepTail ? std::optional<FileTail>(FileTail{path, data.size()}) : std::nullopt,
+                   error);
+}
+
+bool ReplaceFile(const std::string& path, const std::vector<uint8_t>& data, const FileTail& tail,
+                 std::string* error) {
+    return Replace(path, data, tail, error);
+}
+
+bool ReadRegularFileInChunks(const std::string& path, size_t chunkBytes,
+                             const std::function<void(std::span<const uint8_t>)>& take,
+                             std::string* error) {
+    Fd file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (file.fd < 0) {
+        return Fail(error, path, errno == ELOOP ? "is a symbolic link" : std::strerror(errno));
+    }
+    struct stat st {};
+    if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        return Fail(error, path, "not a regular file");
+    }
+    std::vector<uint8_t> chunk(std::max<size_t>(chunkBytes, 1));
+    for (;;) {
+        const ssize_t n = ::read(file.fd, chunk.data(), chunk.size());
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return Fail(error, path, std::strerror(errno));
+        }
+        if (n == 0) {
+            return true;
+        }
+        take(std::span<const uint8_t>(chunk.data(), static_cast<size_t>(n)));
+    }
 }
 
 size_t RemoveStaleTemporaries(const std::string& folder, const std::string& targetEnd,

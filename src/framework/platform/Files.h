@@ -3,8 +3,10 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -24,9 +26,30 @@ namespace Brisk::Platform {
 // existing regular file holds beyond data.size() follow the new bytes. An
 // existing file keeps its permission bits (new files get 0644 less the
 // umask). A link at `path` is replaced, never followed; a directory, FIFO or
-// device there is refused. False and `error` ("<path>: <reason>") on failure.
+// device there is refused. False and `error` ("<path>: <reason>", naming
+// `path` and not the temporary file) on failure.
 [[nodiscard]] bool ReplaceFile(const std::string& path, const std::vector<uint8_t>& data,
                                bool keepTail, std::string* error);
+
+// Bytes of a file that follow what was read of it: the regular file at `path`
+// from `offset` to its end.
+struct FileTail {
+    std::string path;
+    uint64_t offset = 0;
+};
+// As ReplaceFile, with `tail`'s bytes after `data` (read from the old file
+// when tail.path is `path`). A tail file that is gone or no longer reaches
+// tail.offset adds nothing; one that cannot be read fails the write.
+[[nodiscard]] bool ReplaceFile(const std::string& path, const std::vector<uint8_t>& data,
+                               const FileTail& tail, std::string* error);
+
+// Hands the regular file at `path` to `take` in pieces of at most
+// `chunkBytes`, so that a file of any size costs one piece of memory. A link,
+// folder, FIFO or device is refused as by ReadRegularFile. False and `error`
+// filled on failure (what was handed over stands).
+[[nodiscard]] bool ReadRegularFileInChunks(
+    const std::string& path, size_t chunkBytes,
+    const std::function<void(std::span<const uint8_t>)>& take, std::string* error);
 
 // Removes, in `folder`, the temporary files ReplaceFile left when its process
 // died before the rename (and "<name>.tmp" files of earlier versions), for
