@@ -89,21 +89,25 @@ struct BlockCodec {
 };
 
 // Reads the blocks of `bytes` that `codecs` know into `target`; returns the
-// others (unknown tags or versions), to be carried byte for byte. With `used`,
-// the length of the whole blocks goes there.
+// others (unknown tags or versions), to be carried byte for byte. The first
+// block of a kind that reads well counts; a later one of the same kind (two
+// history blocks in a file put together by hand) is carried unread instead of
+// replacing it. With `used`, the length of the whole blocks goes there.
 template <class T>
 std::vector<TaggedBlock> ReadBlocksInto(T& target, std::span<const uint8_t> bytes,
                                         std::span<const BlockCodec<T>> codecs,
                                         size_t* used = nullptr) {
     std::vector<TaggedBlock> others;
+    std::vector<bool> read(codecs.size(), false);
     for (TaggedBlock& block : ParseBlocks(bytes, used)) {
         const auto codec = std::find_if(codecs.begin(), codecs.end(), [&](const BlockCodec<T>& c) {
             return block.Is(c.tag, c.version);
         });
-        if (codec == codecs.end()) {
+        const auto index = static_cast<size_t>(codec - codecs.begin());
+        if (codec == codecs.end() || read[index]) {
             others.push_back(std::move(block));
         } else {
-            codec->read(target, block.bytes);  // a damaged block is dropped alone
+            read[index] = codec->read(target, block.bytes);  // a damaged one is dropped alone
         }
     }
     return others;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <string_view>
 
 #include "game/Blocks.h"
 #include "game/Profiles.h"
@@ -156,6 +157,11 @@ std::string HistoryCsv(const std::deque<GameRecord>& history) {
         std::string name = game.cardSet.empty() ? std::string("Pictures") : game.cardSet;
         if (name.rfind("own:", 0) == 0) {
             name.erase(0, 4);
+        }
+        // A spreadsheet would take a cell starting with one of these for a
+        // formula (a folder named "=HYPERLINK(...)"): a leading quote keeps it text.
+        if (!name.empty() && std::string_view("=+-@\t\r").find(name[0]) != std::string::npos) {
+            set += '\'';
         }
         for (char c : name) {
             set += c == '"' ? std::string("\"\"") : std::string(1, c);

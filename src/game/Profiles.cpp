@@ -131,9 +131,10 @@ std::string ProfilePath(const Player& player) {
 }
 
 // Writes through the safe replace step; the first failure of a run is reported.
-bool WriteReported(const std::string& path, const std::vector<uint8_t>& bytes, bool keepTail) {
+bool WriteReported(const std::string& path, const std::vector<uint8_t>& bytes,
+                   const KernelLibrary::UnreadPart& pastBound) {
     std::string error;
-    if (KernelLibrary::WritePlayerFile(path, bytes, keepTail, &error)) {
+    if (KernelLibrary::WritePlayerFile(path, bytes, pastBound, &error)) {
         return true;
     }
     if (!g_saveFailureReported && g_saveFailureReporter) {
@@ -412,11 +413,16 @@ std::span<const BlockCodec<Player>> PlayerBlockCodecs() {
 
 bool Load(Player& player, const std::string& path, std::vector<uint8_t>* fileBytes) {
     std::string error;
-    const auto bytes = KernelLibrary::ReadPlayerFile(path, kMaxProfileBytes, &error);
+    // One byte past the bound tells a longer file from one that ends there.
+    auto bytes = KernelLibrary::ReadPlayerFile(path, kMaxProfileBytes + 1, &error);
     if (!bytes) {
         return false;  // missing, or not a regular file: never a profile
     }
     Player read;
+    if (bytes->size() > kMaxProfileBytes) {
+        bytes->resize(kMaxProfileBytes);
+        read.pastBound = {path, kMaxProfileBytes};
+    }
     read.current = !bytes->empty() && (*bytes)[0] != 0;
     read.name.clear();
     for (size_t i = 1; i < std::min(bytes->size(), 1 + kNameBytes) && (*bytes)[i] != 0; ++i) {
@@ -474,7 +480,15 @@ bool Save(const Player& player) {
     }
     std::error_code ec;
     fs::create_directories(SaveFolder(), ec);  // a missing folder must not lose players
-    return WriteReported(ProfilePath(player), ProfileBytes(player), false);
+    const std::string path = ProfilePath(player);
+    const std::vector<uint8_t> bytes = ProfileBytes(player);
+    if (!WriteReported(path, bytes, player.pastBound)) {
+        return false;
+    }
+    if (!player.pastBound.path.empty()) {
+        player.pastBound = {path, bytes.size()};  // where those bytes are now
+    }
+    return true;
 }
 
 // --- player list ----------------------------------------------------------------
@@ -738,32 +752,55 @@ void LoadOptions() {
     KernelLibrary::RemoveStalePlayerTemporaries(KernelLibrary::GetPlayerDataRoot(), kOptionsFile);
     std::string error;
     OptionValues& options = GetOptionValues();
-    const auto bytes = KernelLibrary::ReadPlayerFile(OptionsPath(), kMaxOptionsBytes, &error);
+    const std::string path = OptionsPath();
+    auto bytes = KernelLibrary::ReadPlayerFile(path, kMaxOptionsBytes + 1, &error);
     if (!bytes) {
         return;
+    }
+    options.unreadTail.clear();
+    options.pastBound = {};
+    if (bytes->size() > kMaxOptionsBytes) {
+        bytes->resize(kMaxOptionsBytes);
+        options.pastBound = {path, kMaxOptionsBytes};
     }
     auto& values = options.values;
     for (size_t i = 0; 2 * i + 1 < bytes->size() && i < values.size(); ++i) {
         values[i] = static_cast<uint16_t>((*bytes)[2 * i] * 256 + (*bytes)[2 * i + 1]);
     }  // a value not in the file is kept
     if (bytes->size() > kOptionBytes) {
-        options.otherBlocks = ReadBlocksInto<OptionValues>(
-            options, std::span(*bytes).subspan(kOptionBytes), OptionBlockCodecs());
+        const auto after = std::span(*bytes).subspan(kOptionBytes);
+        size_t used = 0;
+        options.otherBlocks =
+            ReadBlocksInto<OptionValues>(options, after, OptionBlockCodecs(), &used);
+        options.unreadTail.assign(after.begin() + static_cast<std::ptrdiff_t>(used), after.end());
     }
 }
 
 bool SaveOptions() {
-    const OptionValues& options = GetOptionValues();
+    OptionValues& options = GetOptionValues();
     std::vector<uint8_t> bytes(kOptionBytes);
     for (size_t i = 0; i < options.values.size(); ++i) {
         PutU16(bytes, 2 * i, options.values[i]);
     }
     AppendBlocksOf<OptionValues>(bytes, options, OptionBlockCodecs(), options.otherBlocks);
+    bytes.insert(bytes.end(), options.unreadTail.begin(), options.unreadTail.end());
+    const std::string path = OptionsPath();
     std::string error;
-    if (KernelLibrary::ReadPlayerFile(OptionsPath(), bytes.size() + 1, &error) == bytes) {
+    auto held = KernelLibrary::ReadPlayerFile(path, bytes.size() + 1, &error);
+    const KernelLibrary::UnreadPart inPlace{path, bytes.size()};
+    if (held && options.pastBound == inPlace && held->size() > bytes.size()) {
+        held->resize(bytes.size());  // the bytes past the bound are where they belong
+    }
+    if (held == bytes && (options.pastBound.path.empty() || options.pastBound == inPlace)) {
         return true;  // the file already holds exactly these
     }
-    return WriteReported(OptionsPath(), bytes, false);
+    if (!WriteReported(path, bytes, options.pastBound)) {
+        return false;
+    }
+    if (!options.pastBound.path.empty()) {
+        options.pastBound = inPlace;
+    }
+    return true;
 }
 
 namespace {

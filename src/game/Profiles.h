@@ -13,6 +13,7 @@
 #include "game/Blocks.h"
 #include "game/Difficulty.h"
 #include "game/History.h"
+#include "kernel/FileStore.h"
 
 namespace Gamespace {
 
@@ -113,6 +114,11 @@ struct Player {
     // What follows the last whole block (damage, or bytes of an unknown
     // kind): not read, written back after the blocks as it was.
     std::vector<uint8_t> unreadTail;
+    // A file longer than kMaxProfileBytes is read up to that bound: where
+    // the bytes past it are, to follow unreadTail in every save (the game
+    // never cuts a file it did not read whole). Save moves it to the file it
+    // wrote.
+    mutable KernelLibrary::UnreadPart pastBound;
     // At least one game finished, on any difficulty.
     bool HasBests() const;
     // Games played to the end with others at the same screen, and of those
@@ -217,15 +223,17 @@ bool IsValidPlayerName(const std::string& name);
 // writes it anew); figures no game could make read as no games on their
 // difficulty alone. Neither ever costs the player. The tagged blocks after
 // the bests are read as far as they are whole (a known one that is damaged
-// is dropped alone); what follows them is kept unread.
+// is dropped alone); what follows them is kept unread, and so is what lies
+// past kMaxProfileBytes in a longer file (see Player::pastBound).
 // With `fileBytes`, the bytes read (at most kMaxProfileBytes) go there.
 [[nodiscard]] bool Load(Player& player, const std::string& path,
                         std::vector<uint8_t>* fileBytes = nullptr);
 // Writes "save/<name>.usr" (the 18 bytes, the bests block and the tagged
 // blocks: the ones this version knows, then the others it read; the folder
-// made when missing) under a temporary name, flushed and renamed into place,
-// so a failure or a crash never costs the previous profile. False when it
-// could not be written (reported, see below).
+// made when missing), then what the player's file held past the read bound,
+// under a temporary name, flushed and renamed into place, so a failure or a
+// crash never costs the previous profile. False when it could not be written
+// (reported, see below).
 [[nodiscard]] bool Save(const Player& player);
 
 // Hears the first failure of this run to write a profile or the options,
@@ -257,6 +265,10 @@ struct OptionValues {
     std::string language;
     // Blocks after the six bytes that this version does not read.
     std::vector<TaggedBlock> otherBlocks;
+    // What follows the last whole block, kept as it is; and, for a file
+    // longer than kMaxOptionsBytes, where the bytes past that bound are.
+    std::vector<uint8_t> unreadTail;
+    KernelLibrary::UnreadPart pastBound;
 };
 inline constexpr size_t kOptionBytes = 6;
 inline constexpr size_t kMaxOptionsBytes = 64 * 1024;

@@ -68,17 +68,39 @@ void RemoveStalePlayerTemporaries(const std::string& folder, const std::string& 
     Brisk::Platform::RemoveStaleTemporaries(folder, targetEnd);
 }
 
-bool WritePlayerFile(const std::string& path, const std::vector<uint8_t>& bytes, bool keepTail,
-                     std::string* error) {
-    if (!Brisk::Platform::ReplaceFile(path, bytes, keepTail, error)) {
-        return false;
-    }
+namespace {
+
+void NoteWrite(const std::string& path) {
     std::lock_guard lock(TheStore().lock);
     Store& store = TheStore();
     if (store.logging &&
         std::find(store.written.begin(), store.written.end(), path) == store.written.end()) {
         store.written.push_back(path);
     }
+}
+
+}  // namespace
+
+bool WritePlayerFile(const std::string& path, const std::vector<uint8_t>& bytes, bool keepTail,
+                     std::string* error) {
+    if (!Brisk::Platform::ReplaceFile(path, bytes, keepTail, error)) {
+        return false;
+    }
+    NoteWrite(path);
+    return true;
+}
+
+bool WritePlayerFile(const std::string& path, const std::vector<uint8_t>& bytes,
+                     const UnreadPart& unread, std::string* error) {
+    const bool written =
+        unread.path.empty()
+            ? Brisk::Platform::ReplaceFile(path, bytes, false, error)
+            : Brisk::Platform::ReplaceFile(
+                  path, bytes, Brisk::Platform::FileTail{unread.path, unread.offset}, error);
+    if (!written) {
+        return false;
+    }
+    NoteWrite(path);
     return true;
 }
 

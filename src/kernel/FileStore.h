@@ -26,6 +26,19 @@ namespace KernelLibrary {
 [[nodiscard]] bool WritePlayerFile(const std::string& path, const std::vector<uint8_t>& bytes,
                                    bool keepTail, std::string* error);
 
+// Bytes of a file past what was read of it: the file and where they start.
+struct UnreadPart {
+    std::string path;  // empty: the file was read whole
+    uint64_t offset = 0;
+    bool operator==(const UnreadPart&) const = default;
+};
+
+// As WritePlayerFile, with the bytes `unread` names following `bytes` (a
+// file read only up to its bound keeps the rest). Without a path, as
+// WritePlayerFile without keeping a tail.
+[[nodiscard]] bool WritePlayerFile(const std::string& path, const std::vector<uint8_t>& bytes,
+                                   const UnreadPart& unread, std::string* error);
+
 // Removes from `folder` the temporary files that a write of a file whose
 // name ends in `targetEnd` left when its process died before finishing; a
 // temporary file another copy of the program is still writing stays.

@@ -126,7 +126,7 @@ done
 [ "$(stat -c %s "$dir/save/Big.usr")" -eq 1000018 ] || fail "Big.usr lost its tail"
 [ -s "$dir/save/ABCDEFGHIJKLMNO.usr" ] || fail "the fifteen-character name was not saved"
 
-# --- odd options: read as far as they go, written back as six bytes ------------------
+# --- odd options: read as far as they go, written back as six bytes and the rest -----
 for c in 0:"" 3:'\x00\x05\x00' ff:'\xff\xff\xff\xff\xff\xff'; do
     case=options-${c%%:*}
     fresh "$case"
@@ -137,13 +137,14 @@ for c in 0:"" 3:'\x00\x05\x00' ff:'\xff\xff\xff\xff\xff\xff'; do
     [ "$(od -An -tx1 "$dir/options.opt" | tr -d ' \n')" = "$want" ] ||
         fail "options $(od -An -tx1 "$dir/options.opt")"
 done
+# Longer than the game reads (64 KiB): no byte of it is lost.
 case=options-1MB
 fresh "$case"
 head -c 1000000 /dev/urandom >"$dir/options.opt"
-first=$(head -c 6 "$dir/options.opt" | od -An -tx1 | tr -d ' \n')
+cp "$dir/options.opt" "$work/options.before"
 run
 [ "$rc" -eq 0 ] || fail "exit code $rc: $err"
-[ "$(od -An -tx1 "$dir/options.opt" | tr -d ' \n')" = "$first" ] || fail "options not carried"
+cmp -s "$dir/options.opt" "$work/options.before" || fail "options not carried"
 
 # --- no audio device: the game plays silent ------------------------------------------
 case=no-audio

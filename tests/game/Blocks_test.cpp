@@ -120,6 +120,12 @@ TEST(BlocksTest, KnownBlocksAreReadOthersCarriedAndDamagedOnesDropped) {
          Joined({Block("CNTR", 2, {0, 0, 1, 0}), foreign, newer})},
         {"KnownButDamaged", Joined({Block("CNTR", 2, {0, 0, 5}), foreign}), 0, foreign},
         {"KnownButImpossible", Joined({Block("CNTR", 2, {0, 0, 0, 0}), foreign}), 0, foreign},
+        // The first one that reads well counts; a second is carried, never read over it.
+        {"KnownTwice", Joined({Block("CNTR", 2, {0, 0, 0, 5}), Block("CNTR", 2, {0, 0, 0, 7})}), 5,
+         Joined({Block("CNTR", 2, {0, 0, 0, 5}), Block("CNTR", 2, {0, 0, 0, 7})})},
+        {"DamagedThenKnown",
+         Joined({Block("CNTR", 2, {0, 0, 0, 0}), Block("CNTR", 2, {0, 0, 0, 7})}), 7,
+         Block("CNTR", 2, {0, 0, 0, 7})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -179,7 +185,84 @@ TEST_F(ProfileBlocksTest, OptionsKeepTheirSixBytesAndCarryNewerBlocks) {
     EXPECT_EQ(Gamespace::GetOptionValues().values, (std::array<uint16_t, 3>{1, 2, 3}));
     Gamespace::GetOptionValues().values[0] = 9;
     ASSERT_TRUE(Gamespace::SaveOptions());
-    EXPECT_EQ(ReadBytes("options.opt"), Joined({Bytes{0, 9, 0, 2, 0, 3}, newer}));
+    // The cut bytes after the last whole block stay too, as profiles keep theirs.
+    EXPECT_EQ(ReadBytes("options.opt"), Joined({Bytes{0, 9, 0, 2, 0, 3}, newer, Bytes{'O', 'P'}}));
+}
+
+// Some bytes of a file that the game read only up to its bound: the ones
+// unknown to it from a newer version, or a file put together by hand.
+Bytes Filler(size_t size, uint8_t seed) {
+    Bytes bytes(size);
+    uint32_t x = seed * 2654435761u + 1;
+    for (uint8_t& b : bytes) {
+        x = x * 1103515245u + 12345u;
+        b = static_cast<uint8_t>(x >> 16);
+    }
+    return bytes;
+}
+
+// Unknown blocks up to `size` bytes in all, each as long as a block may be,
+// the last one cut where the size ends.
+Bytes UnknownBlocks(size_t size) {
+    Bytes all;
+    for (uint8_t i = 0; all.size() < size; ++i) {
+        Gamespace::AppendBlock(
+            all, Gamespace::MakeBlock("Zbig", 1, Filler(Gamespace::kMaxBlockBytes, i)));
+    }
+    all.resize(size);
+    return all;
+}
+
+// A profile of 5 MiB, read up to its 4 MiB bound: every save writes the
+// player's changes and keeps each byte past the bound, also when the part
+// the game writes grows, and again at the next save.
+TEST_F(ProfileBlocksTest, AProfileLongerThanItsBoundKeepsEveryBytePastIt) {
+    const Bytes head = SavedProfile(1, "Ann", 0, {{{2, 50, 8}, {}, {}}});
+    const Bytes rest = UnknownBlocks(5 * 1024 * 1024 - head.size());
+    WriteBytes("save/Ann.usr", Joined({head, rest}));
+    Gamespace::PlayerList* list = Gamespace::PlayerList::Instance();
+    list->LoadAll();
+    ASSERT_EQ(list->GetPlayers().size(), 1u);
+    Player& ann = *list->GetPlayers()[0];
+
+    ann.difficulty = 2;
+    ASSERT_TRUE(list->SaveAll());
+    EXPECT_EQ(ReadBytes("save/Ann.usr"),
+              Joined({SavedProfile(1, "Ann", 2, {{{2, 50, 8}, {}, {}}}), rest}));
+
+    ann.cardSet = "Shapes";  // the part the game writes grows by a block
+    ASSERT_TRUE(list->SaveAll());
+    const Bytes card = Block("CARD", 1, {6, 'S', 'h', 'a', 'p', 'e', 's'});
+    const Bytes expected = Joined({SavedProfile(1, "Ann", 2, {{{2, 50, 8}, {}, {}}}), card, rest});
+    EXPECT_EQ(ReadBytes("save/Ann.usr"), expected);
+    ASSERT_TRUE(list->SaveAll());  // nothing changed: nothing lost
+    EXPECT_EQ(ReadBytes("save/Ann.usr"), expected);
+
+    // The next run reads the new file up to the bound as before.
+    Gamespace::PlayerList::Destroy();
+    Gamespace::PlayerList::Instance()->LoadAll();
+    Player& again = *Gamespace::PlayerList::Instance()->GetPlayers()[0];
+    EXPECT_EQ(again.cardSet, "Shapes");
+    again.difficulty = 0;
+    ASSERT_TRUE(Gamespace::PlayerList::Instance()->SaveAll());
+    EXPECT_EQ(ReadBytes("save/Ann.usr"),
+              Joined({SavedProfile(1, "Ann", 0, {{{2, 50, 8}, {}, {}}}), card, rest}));
+}
+
+// Options longer than their bound keep every byte past it the same way.
+TEST_F(ProfileBlocksTest, OptionsLongerThanTheirBoundKeepEveryBytePastIt) {
+    const Bytes rest = UnknownBlocks(Gamespace::kMaxOptionsBytes + 40000);
+    WriteBytes("./options.opt", Joined({Bytes{0, 1, 0, 2, 0, 3}, rest}));
+    Gamespace::LoadOptions();
+    ASSERT_TRUE(Gamespace::SaveOptions());  // nothing changed: nothing lost
+    EXPECT_EQ(ReadBytes("options.opt"), Joined({Bytes{0, 1, 0, 2, 0, 3}, rest}));
+    Gamespace::GetOptionValues().values[1] = 7;
+    ASSERT_TRUE(Gamespace::SaveOptions());
+    EXPECT_EQ(ReadBytes("options.opt"), Joined({Bytes{0, 1, 0, 7, 0, 3}, rest}));
+    Gamespace::GetOptionValues().language = "de";  // a block before the carried bytes
+    ASSERT_TRUE(Gamespace::SaveOptions());
+    EXPECT_EQ(ReadBytes("options.opt"),
+              Joined({Bytes{0, 1, 0, 7, 0, 3}, Block("LANG", 1, {2, 'd', 'e'}), rest}));
 }
 
 // Bests apart by card set and preview: the usual key stays in the bests block

@@ -110,6 +110,25 @@ TEST_F(HistoryTest, DamageCostsTheDamagedEntryAlone) {
     }
 }
 
+// Two history blocks (a file put together by hand): the first whole one is
+// the history, the other stays in the file byte for byte.
+TEST_F(HistoryTest, ASecondHistoryBlockNeverReplacesTheFirst) {
+    const Bytes full = HistoryBlock({{kDayStart, 0, 3, 40, 9, ""},
+                                     {kDayStart + 1, 1, 3, 80, 15, ""},
+                                     {kDayStart + 2, 2, 3, 120, 25, ""}});
+    const Bytes other = HistoryBlock({{kDayStart + 9, 0, 3, 10, 5, ""}});
+    WriteBytes("save/Hal.usr", Joined({SavedProfile(1, "Hal", 2), full, other}));
+    Gamespace::PlayerList* list = Gamespace::PlayerList::Instance();
+    list->LoadAll();
+    ASSERT_EQ(list->GetPlayers().size(), 1u);
+    Player& hal = *list->GetPlayers()[0];
+    ASSERT_EQ(hal.history.size(), 3u);
+    EXPECT_EQ(hal.history.back().seconds, 120u);
+    hal.difficulty = 1;
+    ASSERT_TRUE(list->SaveAll());
+    EXPECT_EQ(ReadBytes("save/Hal.usr"), Joined({SavedProfile(1, "Hal", 1), full, other}));
+}
+
 TEST_F(HistoryTest, TheSummaryAveragesTheRecentGamesAndCountsEveryGamePlayed) {
     Player gus(true, "Gus", 0);
     gus.bests[Gamespace::kMedium] = {10, 50, 11};  // games from before the history
@@ -144,6 +163,32 @@ TEST(HistoryCsv, OneLinePerGameWithIsoDatesAndQuotedSetNames) {
               "2026-12-10T23:59:59Z,Hard,\"My \"\"own\"\" set\",10,301,37\n");
     EXPECT_EQ(Gamespace::IsoDate(0), "1970-01-01T00:00:00Z");
     EXPECT_EQ(Gamespace::IsoDate(951782400), "2000-02-29T00:00:00Z");
+}
+
+// A set name a spreadsheet would run as a formula stays text: a quote goes
+// before it inside the cell, and the name stays readable.
+TEST(HistoryCsv, SetNamesThatLookLikeFormulasStayText) {
+    const struct {
+        std::string set;
+        std::string cell;
+    } cases[] = {
+        {"own:=HYPERLINK(\"http://x\",1)", "\"'=HYPERLINK(\"\"http://x\"\",1)\""},
+        {"own:+1+1", "\"'+1+1\""},
+        {"own:-2", "\"'-2\""},
+        {"own:@SUM(A1)", "\"'@SUM(A1)\""},
+        {"own:\tTab", "\"'\tTab\""},
+        {"own:\rReturn", "\"'\rReturn\""},
+        {"own:Holiday = sea", "\"Holiday = sea\""},  // only a leading sign counts
+        {"Shapes", "\"Shapes\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.set);
+        const std::deque<GameRecord> history = {{kDayStart, 0, 3, 42, 8, c.set}};
+        EXPECT_EQ(Gamespace::HistoryCsv(history),
+                  "date,difficulty,card set,preview seconds,seconds,attempts\n"
+                  "2026-12-11T00:00:00Z,Easy," +
+                      c.cell + ",3,42,8\n");
+    }
 }
 
 }  // namespace

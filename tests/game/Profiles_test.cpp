@@ -318,10 +318,12 @@ TEST_F(ProfilesTest, OptionsAreSixBigEndianBytesDefaultingTo20_40_3) {
     WriteBytes("./options.opt", {0x01, 0x02, 0x03});  // short: the third value stays
     Gamespace::LoadOptions();
     EXPECT_EQ(Gamespace::GetOptionValues().values, (std::array<uint16_t, 3>{0x0102, 40, 3}));
-    WriteBytes("./options.opt", {0, 1, 0, 2, 0, 3, 9, 9});  // longer: written back as six
+    // Longer, with bytes that are no whole block: they stay as they are.
+    WriteBytes("./options.opt", {0, 1, 0, 2, 0, 3, 9, 9});
     Gamespace::LoadOptions();
+    Gamespace::GetOptionValues().values[2] = 4;
     EXPECT_TRUE(Gamespace::SaveOptions());
-    EXPECT_EQ(ReadBytes("options.opt"), (Bytes{0, 1, 0, 2, 0, 3}));
+    EXPECT_EQ(ReadBytes("options.opt"), (Bytes{0, 1, 0, 2, 0, 4, 9, 9}));
 }
 
 TEST_F(ProfilesTest, RecordFilesRefuseWorkWhileClosed) {
