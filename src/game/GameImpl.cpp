@@ -268,6 +268,7 @@ std::vector<BaseDialog*> GameImpl::OpenableDialogs() const {
             players,
             m_optionsDialog.get(),
             newPlayer != nullptr ? newPlayer->GetErrorDialog() : nullptr,
+            newPlayer != nullptr ? newPlayer->GetDeleteErrorDialog() : nullptr,
             newPlayer != nullptr ? newPlayer->GetDeleteDialog() : nullptr,
             newPlayer,
             m_startModule->GetStatisticsDialog(),

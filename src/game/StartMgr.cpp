@@ -107,10 +107,20 @@ void SetPosition(ControlLibrary::IVisibleObject* object, Spot spot) {
 ErrorDialog::ErrorDialog(ControlLibrary::DialogMessageObserver* owner) : BaseDialog(owner) {
     m_dialog->SetSize(kPromptDialogSize.width, kPromptDialogSize.height);
     m_dialog->SetBackgroundImage("images/dialog_add_del.png");
-    const ButtonStyle style = PromptButtonStyle(MakeFont(kMenuFont), "sounds/menulight.wav");
+    m_smallFont = MakeFont(kMenuFont);
+    const ButtonStyle style = PromptButtonStyle(m_smallFont, "sounds/menulight.wav");
     m_ok = MakeChildButton(style, Tr("Ok"), kPromptButtonSize, kPromptCaptionY);
-    m_label = MakeLabel(MakeFont(kPromptFont), Tr("Player with this name already exist!"),
-                        Layer::kLabels, kPaleYellow);
+    m_font = MakeFont(kPromptFont);
+    m_label =
+        MakeLabel(m_font, Tr("Player with this name already exist!"), Layer::kLabels, kPaleYellow);
+}
+
+void ErrorDialog::Tell(const std::string& text) {
+    // A long name in a long sentence stays on the dialog in the smaller font.
+    constexpr int32_t kWidest = static_cast<int32_t>(kPromptDialogSize.width) - 40;
+    m_label->SetFont(m_font->GetTextWidth(text) <= kWidest ? m_font : m_smallFont);
+    m_label->SetText(text);
+    Show(true);
 }
 
 void ErrorDialog::Layout() {
@@ -189,6 +199,7 @@ NewPlayerDialog::NewPlayerDialog(ControlLibrary::DialogMessageObserver* owner) :
 
     m_error = std::make_unique<ErrorDialog>(this);
     m_confirm = std::make_unique<DeleteDialog>(this);
+    m_deleteError = std::make_unique<ErrorDialog>(this);
     ShowRows();  // nothing listed until it opens
 }
 
@@ -394,11 +405,19 @@ void NewPlayerDialog::OnDialogShown(int32_t id, bool shown) {
     }
     if (asked) {
         if (m_confirm->GetResult()) {
-            // A file that cannot go keeps its player listed.
-            static_cast<void>(PlayerList::Instance()->Remove(m_confirm->GetName()));
+            // A file that cannot go (a folder that cannot be written) keeps
+            // its player listed, and the player is told.
+            const std::string name = m_confirm->GetName();
+            if (!PlayerList::Instance()->Remove(name)) {
+                m_deleteError->Tell(WithName("The file of {name} cannot be deleted.", name));
+            }
             m_lit = -1;
             FillList();
         }
+        m_edit->SetFocus(true);
+        return;
+    }
+    if (id == m_deleteError->GetDialogId() && !shown) {
         m_edit->SetFocus(true);
         return;
     }

@@ -25,15 +25,20 @@ namespace Gamespace {
 class ErrorDialog : public BaseDialog {
 public:
     explicit ErrorDialog(ControlLibrary::DialogMessageObserver* owner);
+    // Shows `text` in place of the name's error.
+    void Tell(const std::string& text);
     void Layout() override;
     void OnMouseClick(int32_t id) override;
     ControlLibrary::IButtonVO* GetOkButton() const { return m_ok; }
+    ControlLibrary::IStringVO* GetLabel() const { return m_label; }
     std::vector<ControlLibrary::IButtonVO*> KeyButtons() const override { return {m_ok}; }
     ControlLibrary::IButtonVO* EscapeButton() const override { return m_ok; }
 
 private:
     ControlLibrary::IButtonVO* m_ok;
     ControlLibrary::IStringVO* m_label;
+    ControlLibrary::IFont* m_font = nullptr;
+    ControlLibrary::IFont* m_smallFont = nullptr;
 };
 
 // "Delete <name> and their bests?" with "Yes" and "No".
@@ -103,6 +108,8 @@ public:
     ControlLibrary::IButtonVO* GetCancelButton() const { return m_cancel; }
     ControlLibrary::IEditBoxVO* GetEditBox() const { return m_edit; }
     ErrorDialog* GetErrorDialog() const { return m_error.get(); }
+    // Says that a player could not be deleted.
+    ErrorDialog* GetDeleteErrorDialog() const { return m_deleteError.get(); }
 
 protected:
     bool TakesText() const override { return true; }
@@ -130,6 +137,7 @@ private:
     bool m_withList = false;  // opened with a list: it keeps its size until closed
     std::unique_ptr<ErrorDialog> m_error;
     std::unique_ptr<DeleteDialog> m_confirm;
+    std::unique_ptr<ErrorDialog> m_deleteError;
 };
 
 // "Players": who plays with the current player. Three seats after theirs,

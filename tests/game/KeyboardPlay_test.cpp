@@ -510,6 +510,49 @@ TEST_F(PlayerListByKeys, DeleteAsksAndALongListScrolls) {
     EXPECT_FALSE(fs::exists("save/bob.usr"));
 }
 
+// A player whose file cannot be removed stays listed, and the player is told
+// why nothing happened (before, the list just stayed as it was).
+TEST_F(PlayerListByKeys, APlayerWhoseFileCannotGoStaysAndThePlayerIsTold) {
+    const char* kWide = "Maximilianus12";
+    const std::string kWideFile = std::string("save/") + kWide + ".usr";
+    Wait(5);
+    Type(kWide);  // as long as the box takes: a character a frame
+    Frames(10);
+    Key(SDLK_RETURN);
+    ASSERT_FALSE(Shown(Start()->GetNewPlayerDialog()));
+    OpenListByKeys();
+    Type("Ben");
+    Key(SDLK_RETURN);
+    // What stands where the first player's profile was cannot be removed as a file.
+    fs::remove(kWideFile);
+    fs::create_directory(kWideFile);
+    OpenListByKeys();
+    Gamespace::NewPlayerDialog* dialog = Start()->GetNewPlayerDialog();
+    Key(SDLK_DOWN);
+    ASSERT_EQ(dialog->GetLit(), 0);
+    Click(dialog->GetDeleteButton());
+    Click(dialog->GetDeleteDialog()->GetYesButton());
+    Gamespace::ErrorDialog* told = dialog->GetDeleteErrorDialog();
+    ASSERT_TRUE(Shown(told));
+    EXPECT_EQ(LabelText(told->GetLabel()),
+              "The file of " + std::string(kWide) + " cannot be deleted.");
+    // On the dialog, however long the name.
+    const ControlLibrary::Rect box = told->GetDialog()->GetScreenRect();
+    const ControlLibrary::Rect text = told->GetLabel()->GetScreenRect();
+    EXPECT_GE(text.x, box.x);
+    EXPECT_LE(text.x + text.width, box.x + box.width);
+    EXPECT_EQ(dialog->GetListed(), (std::vector<std::string>{kWide}));
+    EXPECT_NE(Gamespace::PlayerList::Instance()->Find(kWide), nullptr);
+    EXPECT_TRUE(fs::is_directory(kWideFile));
+    Screen("players-delete-refused");
+    Key(SDLK_ESCAPE);  // "Ok"
+    EXPECT_FALSE(Shown(told));
+    EXPECT_TRUE(Shown(dialog));
+    // The name's own error still says what it always said.
+    EXPECT_EQ(LabelText(dialog->GetErrorDialog()->GetLabel()),
+              "Player with this name already exist!");
+}
+
 // Tab into the field shows the ring at once; on a button the ring is hidden.
 TEST_F(KeyboardPlay, TabIntoTheFieldShowsTheRingAtOnce) {
     CreatePlayer("Eli");
