@@ -40,9 +40,11 @@ constexpr int32_t kEmptyLineGap = 34;
 constexpr int32_t kFiguresX = 180;
 constexpr int32_t kFiguresTop = -104;
 constexpr int32_t kFiguresGap = 31;
+constexpr int32_t kFigureMoreGap = 22;
 constexpr int32_t kMarkSize = 5;
 constexpr size_t kMostMarked = 25;
 constexpr int32_t kBestMarkSize = 13;
+constexpr uint32_t kChartTopSeconds = 100 * 3600;
 }  // namespace StatisticsLayout
 namespace L = StatisticsLayout;
 
@@ -51,6 +53,17 @@ namespace L = StatisticsLayout;
 uint32_t AxisTop(uint32_t slowest) {
     const uint32_t step = slowest <= 300 ? 30 : 60;
     return std::max<uint32_t>(step, (slowest + step - 1) / step * step);
+}
+
+// Drops the last character of UTF-8 `text`, never half of one.
+void DropLastCharacter(std::string& text) {
+    while (!text.empty()) {
+        const auto byte = static_cast<uint8_t>(text.back());
+        text.pop_back();
+        if ((byte & 0xC0) != 0x80) {
+            break;
+        }
+    }
 }
 
 std::string Tenths(uint32_t tenths) {
@@ -72,6 +85,8 @@ StatisticsDlg::StatisticsDlg(ControlLibrary::DialogMessageObserver* owner) : Bas
     m_dialog->SetBackgroundImage("images/dialog/dlg_stats.png");
     ControlLibrary::IFont* menuFont = MakeFont(kMenuFont);
     ControlLibrary::IFont* figuresFont = MakeFont("fonts/Pristina18.txt");
+    m_figuresFont = figuresFont;
+    m_smallFont = menuFont;
     for (uint16_t d = 0; d < kDifficultyCount; ++d) {
         m_tabs[d] = MakeMenuButton(menuFont, Tr(kDifficultyNames[d]));
     }
@@ -90,6 +105,7 @@ StatisticsDlg::StatisticsDlg(ControlLibrary::DialogMessageObserver* owner) : Bas
     for (auto*& line : m_figures) {
         line = MakeLabel(figuresFont, "", Layer::kDialogControls, kFigures);
     }
+    m_lastFigureMore = MakeLabel(menuFont, "", Layer::kDialogControls, kFigures);
     for (auto*& axis : m_axes) {
         axis = Own(GetFactory()->CreateRectVO());
         axis->SetStyle(1);
@@ -138,6 +154,10 @@ void StatisticsDlg::Layout() {
         Place(m_figures[i],
               {L::kFiguresX, L::kFiguresTop + static_cast<int32_t>(i) * L::kFiguresGap});
     }
+    // Closer below the last line than a line of its own: the panel ends there.
+    Place(m_lastFigureMore,
+          {L::kFiguresX, L::kFiguresTop + static_cast<int32_t>(kFigureLines - 1) * L::kFiguresGap +
+                             L::kFigureMoreGap});
     const int32_t w = static_cast<int32_t>(L::kPlotSize.width);
     const int32_t h = static_cast<int32_t>(L::kPlotSize.height);
     // The y axis, the x axis, the guide at half height (positions are top-left).
@@ -212,16 +232,18 @@ void StatisticsDlg::Select(uint16_t difficulty) {
         Filled("Average attempts: {n}", {{"n", Tenths(summary.averageAttemptsTenths)}}),
         Filled("Fewest attempts: {n}", {{"n", std::to_string(summary.fewestAttempts)}})};
     for (size_t i = 0; i < kSoloFigureLines; ++i) {
-        m_figures[i]->SetText(any ? figures[i] : "");
+        SetFigure(m_figures[i], any ? figures[i] : "");
         m_figures[i]->SetShown(any);
     }
     // Games with others, on every level: shown once there is one.
     ControlLibrary::IStringVO* others = m_figures[kSoloFigureLines];
     const bool withOthers = player.gamesWithOthers > 0;
-    others->SetText(withOthers ? Filled("With others: {won} of {played} won",
-                                        {{"played", std::to_string(player.gamesWithOthers)},
-                                         {"won", std::to_string(player.winsWithOthers)}})
-                               : "");
+    SetFigure(others,
+              withOthers ? Filled("With others: {won} of {played} won",
+                                  {{"played", std::to_string(player.gamesWithOthers)},
+                                   {"won", std::to_string(player.winsWithOthers)}})
+                         : "",
+              m_lastFigureMore);
     others->SetShown(withOthers);
     if (!any) {
         return;
@@ -230,6 +252,9 @@ void StatisticsDlg::Select(uint16_t difficulty) {
     for (const GameRecord* game : summary.recent) {
         slowest = std::max(slowest, game->seconds);
     }
+    // A time no game takes (a profile made by hand) sits at the top of a
+    // chart of a hundred hours, whose labels still fit beside it.
+    slowest = std::min(slowest, L::kChartTopSeconds);
     const uint32_t top = AxisTop(slowest);
     const int32_t w = static_cast<int32_t>(L::kPlotSize.width) - 2 * L::kPlotInset;
     const int32_t h = static_cast<int32_t>(L::kPlotSize.height);
@@ -238,8 +263,8 @@ void StatisticsDlg::Select(uint16_t difficulty) {
         // One game sits in the middle; more spread evenly from end to end.
         const int32_t x =
             n == 1 ? L::kPlotInset + w / 2 : L::kPlotInset + static_cast<int32_t>(i * w / (n - 1));
-        const int32_t y =
-            h - static_cast<int32_t>((int64_t{summary.recent[i]->seconds} * h + top / 2) / top);
+        const uint32_t seconds = std::min(summary.recent[i]->seconds, top);
+        const int32_t y = h - static_cast<int32_t>((int64_t{seconds} * h + top / 2) / top);
         m_points.push_back({x, y});
     }
     m_line->SetPoints(m_points);
@@ -261,6 +286,44 @@ void StatisticsDlg::Select(uint16_t difficulty) {
     Place(m_bestLabel, {L::kPlot.x + best.x, L::kPlot.y + best.y + below});
 }
 
+void StatisticsDlg::SetFigure(ControlLibrary::IStringVO* line, const std::string& text,
+                              ControlLibrary::IStringVO* more) {
+    // Figures a profile can hold but no player reaches ("4294967295 of
+    // 4294967295") and long translations stay on the panel.
+    const auto fits = [this](ControlLibrary::IFont* font, const std::string& t) {
+        return font->GetTextWidth(t) <= kFiguresWidth;
+    };
+    const auto cut = [&](ControlLibrary::IFont* font, std::string t) {
+        if (fits(font, t)) {
+            return t;
+        }
+        while (!t.empty() && !fits(font, t + "...")) {
+            DropLastCharacter(t);
+        }
+        return t + "...";
+    };
+    ControlLibrary::IFont* font = fits(m_figuresFont, text) ? m_figuresFont : m_smallFont;
+    std::string first = text;
+    std::string rest;
+    if (!fits(font, text) && more != nullptr) {
+        // The longest start that ends before a space and fits; the rest below.
+        for (size_t space = text.rfind(' '); space != std::string::npos && space > 0;
+             space = text.rfind(' ', space - 1)) {
+            if (fits(font, text.substr(0, space))) {
+                first = text.substr(0, space);
+                rest = text.substr(space + 1);
+                break;
+            }
+        }
+    }
+    line->SetFont(font);
+    line->SetText(cut(font, first));
+    if (more != nullptr) {
+        more->SetText(cut(m_smallFont, rest));
+        more->SetShown(!rest.empty() && m_dialog->IsShown());
+    }
+}
+
 std::vector<Point> StatisticsDlg::GetChartPoints() const {
     const ControlLibrary::Rect r = m_line->GetScreenRect();
     std::vector<Point> points;
@@ -280,6 +343,11 @@ std::string StatisticsDlg::GetFigure(size_t i) const {
     std::string text;
     if (i < m_figures.size() && m_figures[i]->IsShown()) {
         m_figures[i]->GetText(text);
+        if (i + 1 == m_figures.size() && m_lastFigureMore->IsShown()) {
+            std::string rest;
+            m_lastFigureMore->GetText(rest);
+            text += " " + rest;
+        }
     }
     return text;
 }

@@ -35,15 +35,29 @@ public:
     // Where the chart's points sit on the screen, oldest first.
     std::vector<ControlLibrary::Point> GetChartPoints() const;
     std::string GetNote() const;
-    // The text of figure line `i` (empty when hidden).
+    // The text of figure line `i` (empty when hidden), with what went on to
+    // the line below it.
     std::string GetFigure(size_t i) const;
 
     // The solo figures of the level, then the games with others.
     static constexpr size_t kSoloFigureLines = 5;
     static constexpr size_t kFigureLines = kSoloFigureLines + 1;
 
+    // Figure line `i` itself (kFigureLines: the last one's rest), to see where it lies.
+    ControlLibrary::IStringVO* GetFigureLine(size_t i) const {
+        return i < kFigureLines ? m_figures[i] : m_lastFigureMore;
+    }
+    // The widest a figure line may be: the panel they stand on, less a margin.
+    static constexpr int32_t kFiguresWidth = 224;
+
 private:
     void ShowChart(bool on);
+    // Shows `text` in figure line `line`: in the figures' font while it fits
+    // the panel, else in the smaller one; what still does not fit goes on to
+    // `more` (the line below, when there is one) from a space, and is cut
+    // with "..." where even that is too short.
+    void SetFigure(ControlLibrary::IStringVO* line, const std::string& text,
+                   ControlLibrary::IStringVO* more = nullptr);
 
     std::array<ControlLibrary::IButtonVO*, kDifficultyCount> m_tabs{};
     ControlLibrary::IButtonVO* m_save = nullptr;
@@ -52,6 +66,7 @@ private:
     ControlLibrary::IStringVO* m_note = nullptr;
     std::array<ControlLibrary::IStringVO*, 2> m_empty{};
     std::array<ControlLibrary::IStringVO*, kFigureLines> m_figures{};
+    ControlLibrary::IStringVO* m_lastFigureMore = nullptr;  // the last line's rest, below it
     // The chart: axes, a guide at half height, the line, the best game's mark.
     std::array<ControlLibrary::IRectVO*, 3> m_axes{};
     ControlLibrary::IPolylineVO* m_line = nullptr;
@@ -64,6 +79,8 @@ private:
     ControlLibrary::IStringVO* m_gamesCaption = nullptr;
     std::vector<ControlLibrary::Point> m_points;  // in the line's own coordinates
     uint16_t m_selected = kEasy;
+    ControlLibrary::IFont* m_figuresFont = nullptr;
+    ControlLibrary::IFont* m_smallFont = nullptr;
 };
 
 // m:ss, as the chart and the statistics give times ("1:05", "12:00").

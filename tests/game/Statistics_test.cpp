@@ -3,6 +3,10 @@
 
 #include "support/WholeGameFixture.h"
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include "game/History.h"
 #include "game/StatisticsDlg.h"
 
@@ -80,9 +84,44 @@ TEST_F(Statistics, EmptyShortAndFullHistoriesAreDrawn) {
     ida.winsWithOthers = 3;
     Open();
     EXPECT_EQ(Dialog()->GetFigure(5), "With others: 3 of 7 won");
-    EXPECT_EQ(Dialog()->GetChartPoints().size(), 100u);  // the Easy games went first
+    EXPECT_FALSE(Dialog()->GetFigureLine(6)->IsShown());  // one line is enough
+    EXPECT_EQ(Dialog()->GetChartPoints().size(), 100u);   // the Easy games went first
     TestSupport::ExpectMatchesGolden("statistics-3-full", Screen("statistics-3-full").data(), 1024,
                                      768);
+}
+
+// Figures a profile can hold but no player reaches stay on their panel
+// (before, "With others: 4294967295 of 4294967295 won" ran past its edge).
+TEST_F(Statistics, TheLargestFiguresStayOnTheirPanel) {
+    CreatePlayer("Max");
+    AddGames(Gamespace::kHard, {UINT32_MAX, 60});
+    Gamespace::Player& max = Gamespace::PlayerList::Instance()->GetCurrent();
+    max.difficulty = Gamespace::kHard;
+    max.bests[Gamespace::kHard].games = UINT32_MAX;
+    max.gamesWithOthers = UINT32_MAX;
+    max.winsWithOthers = UINT32_MAX;
+    Open();
+    // The panel's inside, from the screen's centre (the dialog's).
+    const int left = 512 + 60;
+    const int right = 512 + 300;
+    // Every line, and the rest of the last one below it.
+    for (size_t i = 0; i <= Gamespace::StatisticsDlg::kFigureLines; ++i) {
+        SCOPED_TRACE(i);
+        ControlLibrary::IStringVO* line = Dialog()->GetFigureLine(i);
+        EXPECT_TRUE(line->IsShown());
+        const ControlLibrary::Rect r = line->GetScreenRect();
+        EXPECT_GE(r.x, left);
+        EXPECT_LE(r.x + r.width, right);
+        EXPECT_LE(r.y + r.height, 384 + 96);  // the panel's foot
+    }
+    // Shown whole: in the smaller font, over two lines.
+    EXPECT_EQ(Dialog()->GetFigure(5), "With others: 4294967295 of 4294967295 won");
+    EXPECT_EQ(Dialog()->GetFigure(0), "Games played: 4294967295");
+    // The slow game sits at the chart's top, the quick one at its foot.
+    const std::vector<Point> points = Dialog()->GetChartPoints();
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_LT(points[0].y, points[1].y);
+    Screen("statistics-largest");
 }
 
 // Each game's point sits as high above the time axis as its time says,
@@ -138,6 +177,18 @@ TEST_F(StatisticsExport, KeysWalkTheLevelsAndTheCsvHoldsTheHistory) {
     EXPECT_EQ(std::string(csv.begin(), csv.end()),
               Gamespace::HistoryCsv(Gamespace::PlayerList::Instance()->GetCurrent().history));
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 4);  // the header and three games
+
+    // A write that fails names the CSV, not the temporary file it went through.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit limit = old;
+    limit.rlim_cur = 10;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    Click(Dialog()->GetSaveButton());
+    setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_EQ(Dialog()->GetNote(), "Could not save: " + path + ": File too large");
+    EXPECT_EQ(ReadBytes(path), csv);  // the saved one stays
     Key(SDLK_ESCAPE);
     EXPECT_FALSE(Shown(Dialog()));
     EXPECT_TRUE(Start()->IsActive());
