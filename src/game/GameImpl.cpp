@@ -5,6 +5,7 @@
 
 #include "controls/Factory_impl.h"
 #include "game/CardSets.h"
+#include "game/DemoCardSet.h"
 #include "game/FieldMgr.h"
 #include "game/GameMgr.h"
 #include "game/OptionsDlg.h"
@@ -76,7 +77,7 @@ void GameImpl::LoadCardSets() {
         m_sysApp->ShowMessage(
             Filled("These card sets cannot be used and are not offered:{sets}", {{"sets", lines}}));
     }
-    const std::string runFolder = m_sysApp != nullptr ? m_sysApp->GetCardSetFolder() : "";
+    const std::string runFolder = RunCardSetFolder(m_sysApp);  // a replay's: the recording's
     if (runFolder.empty()) {
         return;
     }
@@ -137,6 +138,7 @@ void GameImpl::Initialize() {
     }
     PlayerList::Instance()->LoadAll();
     LoadCardSets();
+    static_cast<void>(NoteOrCheckDemoCardSet(m_sysApp));
     m_startModule->Initialize();
     m_gameModule->Initialize();
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace KernelLibrary {
 
@@ -49,6 +51,16 @@ public:
     virtual int64_t GetDate() = 0;
     // The card set folder given with "-cards=" (absolute), or empty.
     virtual std::string GetCardSetFolder() { return {}; }
+    // While a demo records: keeps what `make` gives under `name` in it, for a
+    // replay to compare with what it finds (the own card set played with);
+    // `make` runs only then. Main thread.
+    virtual void KeepDemoNote(const std::string& /*name*/,
+                              const std::function<std::vector<uint8_t>()>& /*make*/) {}
+    // While a demo plays: what its recording kept under `name`; nothing when
+    // no demo plays or the recording kept nothing under that name.
+    virtual std::optional<std::vector<uint8_t>> GetDemoNote(const std::string& /*name*/) {
+        return std::nullopt;
+    }
     // Speaks `language` ("de"...) from now on, English when the game has no
     // catalogue for it.
     virtual void SetLanguage(const std::string& /*language*/) {}

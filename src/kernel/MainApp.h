@@ -47,6 +47,15 @@ public:
     void SetLanguage(const std::string& language) override { UseLanguage({language}); }
     static constexpr size_t kMaxCatalogueBytes = 1u << 20;
     std::string GetCardSetFolder() override { return m_cardSetFolder; }
+    void KeepDemoNote(const std::string& name,
+                      const std::function<std::vector<uint8_t>()>& make) override {
+        if (IsRecordingDemo()) {
+            NoteForDemo(name, make());
+        }
+    }
+    std::optional<std::vector<uint8_t>> GetDemoNote(const std::string& name) override {
+        return RecordedDemoNote(name);
+    }
     // "-cards=PATH": a card set folder for this run, made absolute against
     // the folder the program was started in.
     void HandleCommandLineParam(const std::string& name, const std::string& value) override;

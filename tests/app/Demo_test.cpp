@@ -83,6 +83,7 @@ protected:
         box.update = 9;
         box.answer = 7;
         writer->Event(box);
+        writer->Note(9, {"card set", Bytes{'i', 'd', '=', 'x'}});
         writer->Event(Message(12, MessageId::KeyDown, 'Q', 0));
         if (finish) {
             EXPECT_TRUE(writer->Finish(20));
@@ -124,6 +125,10 @@ TEST_F(DemoFormat, EveryRecordComesBackAsWritten) {
     EXPECT_EQ(e[3].y, 700);
     EXPECT_EQ(e[4].answer, 7);
     EXPECT_EQ(e[5].message.wparam, 'Q');
+    // What the game noted about the run, apart from the timed records.
+    ASSERT_EQ(demo->notes.size(), 1u);
+    EXPECT_EQ(demo->notes[0].path, "card set");
+    EXPECT_EQ(demo->notes[0].bytes, (Bytes{'i', 'd', '=', 'x'}));
 }
 
 TEST_F(DemoFormat, ARecordingCutOffBetweenRecordsStillPlays) {
@@ -177,6 +182,21 @@ const BadDemo kBadDemos[] = {
          b->insert(b->end() - 9, std::begin(back), std::end(back));
      },
      "back in time"},
+    {"a note back in time",
+     [](Bytes* b) {
+         const uint8_t note[] = {
+             11, 0, 0, 0, static_cast<uint8_t>(DemoRecord::Note), 1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+         b->insert(b->end() - 9, std::begin(note), std::end(note));
+     },
+     "back in time"},
+    {"a note cut short",
+     [](Bytes* b) {
+         const uint8_t note[] = {11, 0, 0, 0, static_cast<uint8_t>(DemoRecord::Note),
+                                 12, 0, 0, 0, 0,
+                                 0,  9, 0, 0, 0};  // says 9 bytes, holds none
+         b->insert(b->end() - 9, std::begin(note), std::end(note));
+     },
+     "damaged record"},
     {"after its end",
      [](Bytes* b) {
          const Bytes end(b->end() - 9, b->end());

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -350,6 +351,12 @@ public:
     static constexpr int64_t kUndatedDemoStart = 946684800;
     bool IsPlayingDemo() const { return m_commandLine.playingDemo; }
     bool IsRecordingDemo() const { return m_commandLine.recordingDemo; }
+    // While a demo records: keeps `bytes` under `name` in it (something about
+    // the run's surroundings a replay should find the same). Main thread.
+    void NoteForDemo(const std::string& name, const std::vector<uint8_t>& bytes);
+    // While a demo plays (or after it was played to its end): the first note
+    // the recording kept under `name`; nothing when it kept none.
+    std::optional<std::vector<uint8_t>> RecordedDemoNote(const std::string& name) const;
     // Writes the drawn picture as "_screenshots/screenN.png" (the next free
     // N) in the data folder (during a playback, in the playback folder, at
     // most kMaxPlaybackScreenshots) and flashes the screen's edge; the file's

@@ -267,7 +267,7 @@ std::optional<Demo> ParseDemo(std::span<const uint8_t> bytes, uint32_t rules, st
         const std::string where = " at byte " + std::to_string(at);
         std::string problem;
         if (!IsTimed(kind) && kind != DemoRecord::End && kind != DemoRecord::Seed &&
-            kind != DemoRecord::Window && kind != DemoRecord::File) {
+            kind != DemoRecord::Window && kind != DemoRecord::File && kind != DemoRecord::Note) {
             problem =
                 "holds a record of unknown type " + std::to_string(static_cast<int>(kind)) + where;
         } else if (!demo.seed && kind != DemoRecord::Seed) {
@@ -296,6 +296,16 @@ std::optional<Demo> ParseDemo(std::span<const uint8_t> bytes, uint32_t rules, st
                 problem = "names a saved file outside the player's folder";
             }
             demo.files.push_back(std::move(file));
+        } else if (kind == DemoRecord::Note) {
+            const uint32_t update = record.U32();
+            DemoFile note;
+            note.path = record.Text();
+            note.bytes = record.Bytes(kMaxFileBytes);
+            if (record.Ok() && update < lastUpdate) {
+                problem = "goes back in time" + where;
+            }
+            lastUpdate = std::max(lastUpdate, update);
+            demo.notes.push_back(std::move(note));
         } else {  // a timed record or the end
             DemoStep step;
             step.kind = kind;
@@ -434,6 +444,18 @@ void DemoWriter::File(const DemoFile& file) {
 void DemoWriter::Event(const DemoEvent& event) {
     Out out;
     WriteEvent(out, event);
+    Record(out.Get());
+}
+
+void DemoWriter::Note(uint32_t update, const DemoFile& note) {
+    if (note.bytes.size() > kMaxFileBytes || note.path.size() > kMaxName) {
+        return;
+    }
+    Out out;
+    out.U8(static_cast<uint8_t>(DemoRecord::Note));
+    out.U32(update);
+    out.Text(note.path);
+    out.Bytes(note.bytes);
     Record(out.Get());
 }
 

@@ -38,6 +38,8 @@ enum class DemoRecord : uint8_t {
     MsgBox = 8,       // u32 update, i32 answer
     Terminate = 9,    // u32 update: a termination signal ended the run
     End = 10,         // u32 update: the recording finished cleanly
+    Note = 11,        // u32 update, string name, u32 size + bytes: what the game noted
+                      // about the run's surroundings (the card set it played with)
 };
 
 struct DemoHeader {
@@ -97,6 +99,7 @@ struct Demo {
     std::vector<DemoFile> files;
     std::vector<DemoStep> steps;        // the timed records, in the order they happened
     std::vector<DemoSetting> settings;  // the Registry records' names and values
+    std::vector<DemoFile> notes;        // the Note records: name (in `path`) and bytes, in order
     bool finished = false;              // an End record closes it
     uint32_t endUpdate = 0;             // the End record's update, else the last event's
 
@@ -127,6 +130,8 @@ public:
     void Window(bool windowed, int32_t refreshRate);
     void File(const DemoFile& file);
     void Event(const DemoEvent& event);
+    // A Note record at `update`: `note.path` its name, `note.bytes` what was noted.
+    void Note(uint32_t update, const DemoFile& note);
     // Pushes what was written to the file.
     void Flush();
     // Writes the End record and closes the file; false when any write failed

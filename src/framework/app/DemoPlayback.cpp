@@ -160,6 +160,24 @@ void BriskAppBase::RecordDemoEvent(const DemoEvent& event) {
     m_demoWriter->Event(timed);
 }
 
+void BriskAppBase::NoteForDemo(const std::string& name, const std::vector<uint8_t>& bytes) {
+    if (m_demoWriter != nullptr) {
+        m_demoWriter->Note(static_cast<uint32_t>(m_counters.updates), {name, bytes});
+    }
+}
+
+std::optional<std::vector<uint8_t>> BriskAppBase::RecordedDemoNote(const std::string& name) const {
+    if (m_demo == nullptr) {
+        return std::nullopt;
+    }
+    for (const DemoFile& note : m_demo->notes) {
+        if (note.path == name) {
+            return note.bytes;
+        }
+    }
+    return std::nullopt;
+}
+
 void BriskAppBase::RecordDemoMessage(const WindowMessage& message) {
     if (message.message == MessageId::Timer) {
         return;  // only real time, which a playback does not share
