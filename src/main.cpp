@@ -44,10 +44,10 @@ int RunGame(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (const std::string shortage = Brisk::Platform::PrepareProcess(); !shortage.empty()) {
-        return EndForShortage(shortage);
-    }
+    const std::string shortage = Brisk::Platform::PrepareProcess();
     Brisk::Platform::InstallShortageHandler();
-    // A small stack limit (ulimit -s) would overflow in the display libraries.
-    return Brisk::Platform::RunWithEnoughStack([argc, argv] { return RunGame(argc, argv); });
+    // A small stack limit (ulimit -s) would overflow in the display
+    // libraries, also while a shortage is told in a box.
+    return Brisk::Platform::RunWithEnoughStack(
+        [&] { return shortage.empty() ? RunGame(argc, argv) : EndForShortage(shortage); });
 }
