@@ -36,7 +36,7 @@ public:
                            uint32_t* size, int rootKey) override;
     bool WriteRegistryValue(const std::string& valuePath, uint32_t type, const uint8_t* data,
                             uint32_t size) override;
-    void ShowMessage(const std::string& text) override;
+    bool ShowMessage(const std::string& text) override;
     void FatalError(const std::string& text, int exitCode) override;
     uint32_t GetDealSeed() override { return GetRandomSeed(); }
     int64_t GetDate() override { return BriskAppBase::GetDate(); }

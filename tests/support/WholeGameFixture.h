@@ -44,6 +44,7 @@
 #include "game/Profiles.h"
 #include "game/StartMgr.h"
 #include "kernel/MainApp.h"
+#include "kernel/MainThreadWork.h"
 #include "time/TimeSystem_impl.h"
 
 namespace fs = std::filesystem;
@@ -174,7 +175,9 @@ protected:
             << (p - partial.begin()) / screen->GetWidth();
         ++m_partialDrawsCompared;
     }
-    // Lets `ms` pass on the timer thread, with the main loop running along.
+    // Lets `ms` pass on the timer thread, with the main loop running along:
+    // what each step hands to the main thread runs at once, as in a loop
+    // the step wakes.
     void Wait(int ms) {
         if (app->IsRecordingDemo()) {
             // Time follows the updates: run until that many have passed.
@@ -188,6 +191,7 @@ protected:
         }
         for (int t = 0; t < ms; t += 5) {
             TimeLibrary::GetTimeSystem()->Step();
+            KernelLibrary::RunMainThreadWork();
             if (t % 50 == 0) {
                 Frames(1);
             }
