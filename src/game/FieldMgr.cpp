@@ -497,7 +497,7 @@ FieldMgr::After FieldMgr::TurnCard(size_t index) {
     // Every computer at the screen sees the card, as a player does.
     for (auto& computer : m_computers) {
         if (computer) {
-            computer->See(index, m_rules.Cards()[index].pair, m_computerRandom);
+            computer->See(m_rules, index, m_computerRandom);
         }
     }
     after.turnChanged = !IsSolo();

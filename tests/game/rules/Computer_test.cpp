@@ -109,7 +109,7 @@ PairsGame PlayField(uint64_t seed, size_t cards, const std::vector<Seat>& seats,
         shown.insert(card);
         for (size_t s = 0; s < seats.size(); ++s) {
             if (seats[s].computer) {
-                computers[s].See(card, game.Cards()[card].pair, random);
+                computers[s].See(game, card, random);
             }
         }
     }
