@@ -573,6 +573,12 @@ void FieldMgr::OnTimeObjectTick(int32_t id) {
     });
 }
 
+void FieldMgr::SetComputerStepMs(int32_t ms) {
+    if (m_computerClock != nullptr) {
+        m_computerClock->SetPeriod(std::max<int32_t>(ms, 5));
+    }
+}
+
 void FieldMgr::StopComputerClock() {
     if (m_computerClock != nullptr) {
         m_computerClock->Stop();

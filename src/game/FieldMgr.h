@@ -114,6 +114,9 @@ public:
 
     // How long each of the computer's cards stays before its next move.
     static constexpr int32_t kComputerStepMs = 1000;
+    // Another pace for the computer (at least one 5 ms step): tests that play
+    // whole games on the real clock.
+    void SetComputerStepMs(int32_t ms);
 
     FieldMgr() = default;
     ~FieldMgr() override;

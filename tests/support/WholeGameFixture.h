@@ -88,7 +88,7 @@ protected:
         }
         TimeLibrary::CreateTimeSystem(timeClock);
         game = std::make_unique<Gamespace::GameImpl>();
-        app = std::make_unique<KernelLibrary::MainApp>(game.get());
+        app = MakeApp(game.get());
         app->SetClock(&appClock);
         app->SetExitHandler([this](int code) {
             if (m_linkData) {
@@ -139,6 +139,10 @@ protected:
         TempDirTest::TearDown();
     }
 
+    // The application object; a test may use its own kind.
+    virtual std::unique_ptr<KernelLibrary::MainApp> MakeApp(Gamespace::GameImpl* theGame) {
+        return std::make_unique<KernelLibrary::MainApp>(theGame);
+    }
     uint32_t Window() const { return app->GetWindow()->Id(); }
     // Main-loop steps: events pumped and handled, updates, drawing.
     void Frames(int n) {
