@@ -53,7 +53,9 @@ public:
 
     // BriskAppBase
     void OnLoadingComplete() override;
-    // Until the game has called Quit, a close only asks the game (RequestClose).
+    // Until the game has called Quit, a close only asks the game
+    // (RequestClose). Then the work handed to the main thread runs, and the
+    // game ends.
     void Shutdown() override;
     void Init() override;
     // The loading thread: nothing is decoded ahead (see the definition).
@@ -62,9 +64,11 @@ public:
     void OnTerminationRequest() override;
     // While a demo records or plays, the game's time follows the updates
     // (two 5 ms steps per 10 ms update) so that a replay at any speed is the
-    // same game; otherwise the time system's own thread keeps it.
+    // same game; otherwise the time system's own thread keeps it. Either way
+    // the update first runs the work handed to the main thread.
     void UpdateOnce() override;
-    // The time system's next step with a notification (at most a second away).
+    // The time system's next step with a notification (at most a second
+    // away); 0 while work handed to the main thread waits.
     uint32_t MsUntilNextDue() override;
     std::vector<Brisk::DemoFile> CollectDemoFiles() override;
     // The recorded files go into "_playback/" in the data folder, which the
