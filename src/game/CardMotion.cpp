@@ -31,26 +31,23 @@ void CardMotion::Add(Animation animation) {
             m_ticker->SetLooped(true);
         }
     }
-    {
-        std::unique_lock lock(m_lock);
-        // Added while everything is being finished: it ends too.
-        if (m_finishing || ReduceMotion() || m_ticker == nullptr || animation.lengthMs <= 0) {
-            Finish(animation);
-            return;
-        }
-        if (animation.delayMs == 0 && animation.step) {
-            animation.step(0.0);
-        }
-        m_running.push_back({std::move(animation), 0});
+    // Added while everything is being finished: it ends too.
+    if (m_finishing || ReduceMotion() || m_ticker == nullptr || animation.lengthMs <= 0) {
+        Finish(animation);
+        return;
     }
-    // Outside m_lock: the time object's lock comes first.
+    if (animation.delayMs == 0 && animation.step) {
+        animation.step(0.0);
+    }
+    m_running.push_back({std::move(animation), 0});
     if (!m_ticker->IsRunning()) {
         m_ticker->Start(false, 0);
     }
 }
 
 void CardMotion::FinishAll() {
-    std::lock_guard lock(m_lock);
+    // A frame still on its way belongs to what ends here.
+    m_frames.Cancel();
     m_finishing = true;  // what a `done` adds now finishes at once
     std::vector<Running> running;
     running.swap(m_running);
@@ -61,17 +58,15 @@ void CardMotion::FinishAll() {
 }
 
 void CardMotion::Cancel() {
-    std::lock_guard lock(m_lock);
+    m_frames.Cancel();
     m_running.clear();
 }
 
-bool CardMotion::IsMoving() {
-    std::lock_guard lock(m_lock);
-    return !m_running.empty();
+void CardMotion::OnTimeObjectTick(int32_t /*id*/) {
+    m_frames.Post([this] { Tick(); });
 }
 
-void CardMotion::OnTimeObjectTick(int32_t /*id*/) {
-    std::lock_guard lock(m_lock);
+void CardMotion::Tick() {
     std::vector<Running> running;
     running.swap(m_running);
     std::vector<Running> still;
@@ -93,8 +88,10 @@ void CardMotion::OnTimeObjectTick(int32_t /*id*/) {
     still.insert(still.end(), std::make_move_iterator(m_running.begin()),
                  std::make_move_iterator(m_running.end()));
     m_running = std::move(still);
-    if (m_running.empty()) {
-        m_ticker->Stop();  // from its own tick: no more ticks until the next Add
+    if (m_running.empty() && m_ticker != nullptr) {
+        // No more ticks until the next Add, which must not meet one from now.
+        m_ticker->Stop();
+        m_frames.Cancel();
     }
 }
 

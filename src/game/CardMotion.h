@@ -2,9 +2,9 @@
 
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <vector>
 
+#include "kernel/MainThreadWork.h"
 #include "time/ITimeSystem.h"
 
 namespace Gamespace {
@@ -15,9 +15,8 @@ namespace Gamespace {
 // already decided; a press finishes them all at once, and with "Reduce
 // motion" each one ends as soon as it is added.
 //
-// Threads: Add, FinishAll and Cancel on the main thread; ticks on the timer
-// thread. m_lock orders both (after the time object's lock, before the
-// factory's).
+// Threads: everything on the main thread; the time object's ticks on the
+// timer thread are handed over to it.
 class CardMotion : public TimeLibrary::TimeObjectMessageObserver {
 public:
     static constexpr int32_t kFrameMs = 10;
@@ -43,8 +42,9 @@ public:
     void FinishAll();
     // Drops every animation without its end (the objects are going away).
     void Cancel();
-    bool IsMoving();
+    bool IsMoving() const { return !m_running.empty(); }
 
+    // The timer thread: hands the frame over to the main thread.
     void OnTimeObjectTick(int32_t id) override;
 
 private:
@@ -53,11 +53,15 @@ private:
         int32_t elapsedMs = 0;
     };
     static void Finish(Animation& animation);
+    // One frame of every running animation (main thread).
+    void Tick();
 
-    std::recursive_mutex m_lock;
-    std::vector<Running> m_running;                // guarded by m_lock
-    bool m_finishing = false;                      // guarded by m_lock
+    std::vector<Running> m_running;
+    bool m_finishing = false;
     TimeLibrary::ITimeObject* m_ticker = nullptr;  // owned by the time system
+    // Frames on their way to the main thread; those from before a press
+    // (which finishes everything) are dropped.
+    KernelLibrary::MainThreadHandOff m_frames;
 };
 
 }  // namespace Gamespace

@@ -401,6 +401,7 @@ TimerDlg::~TimerDlg() {
 
 void TimerDlg::Show(bool on) {
     if (on) {
+        m_ticks.Cancel();
         m_count = m_seconds;
         m_label->SetText(std::to_string(m_count));
         if (m_countDown != nullptr) {
@@ -425,6 +426,13 @@ void TimerDlg::Layout() {
 }
 
 void TimerDlg::OnTimeObjectTick(int32_t /*id*/) {
+    m_ticks.Post([this] { CountDown(); });
+}
+
+void TimerDlg::CountDown() {
+    if (m_count == 0) {
+        return;  // counted out already
+    }
     --m_count;
     m_label->SetText(std::to_string(m_count));
     if (m_count == 0) {

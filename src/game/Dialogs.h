@@ -22,6 +22,7 @@
 #include "game/Profiles.h"
 #include "game/Style.h"
 #include "game/Texts.h"
+#include "kernel/MainThreadWork.h"
 #include "time/ITimeSystem.h"
 
 namespace Gamespace {
@@ -242,14 +243,15 @@ private:
 };
 
 // The count-down before play, as long as the player's preview (three
-// seconds unless they chose otherwise). Counts on the timer thread and hides
-// itself there at 0.
+// seconds unless they chose otherwise). Its time object's ticks are handed to
+// the main thread, which counts and hides the dialog at 0.
 class TimerDlg : public BaseDialog, public TimeLibrary::TimeObjectMessageObserver {
 public:
     explicit TimerDlg(ControlLibrary::DialogMessageObserver* owner);
     ~TimerDlg() override;
     void Show(bool on) override;
     void Layout() override;
+    // The timer thread: hands the second over to the main thread.
     void OnTimeObjectTick(int32_t id) override;
     // The seconds the next count-down counts (at least 1).
     void SetSeconds(uint16_t seconds) { m_seconds = std::max<uint16_t>(seconds, 1); }
@@ -258,10 +260,14 @@ public:
     ControlLibrary::IStringVO* GetLabel() const { return m_label; }
 
 private:
+    // One second less on the count (main thread); at 0 the dialog hides.
+    void CountDown();
+
     ControlLibrary::IStringVO* m_label;
     TimeLibrary::ITimeObject* m_countDown = nullptr;  // owned by the time system
     uint16_t m_count = 0;
     uint16_t m_seconds = BestsKey::kUsualPreviewSeconds;
+    KernelLibrary::MainThreadHandOff m_ticks;  // a new count-down drops the old one's
 };
 
 // "Are you sure want to exit?" with "Yes" and "No", over a shade that covers

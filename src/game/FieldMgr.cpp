@@ -238,7 +238,6 @@ void FieldMgr::Init(FieldMgrObserver* observer) {
 }
 
 void FieldMgr::SetSeats(std::vector<Seat> seats) {
-    std::lock_guard lock(m_rulesLock);
     m_seats = std::move(seats);
 }
 
@@ -257,11 +256,8 @@ void FieldMgr::ClearField() {
 
 void FieldMgr::BuildField() {
     m_turnedCount = 0;
-    if (m_computerClock != nullptr) {
-        m_computerClock->Stop();
-    }
+    StopComputerClock();
     ClearField();
-    std::lock_guard lock(m_rulesLock);
 
     const Player& player = PlayerList::Instance()->GetCurrent();
     const CardSet& set = CardSets::Instance()->ForPlayer(player);
@@ -326,8 +322,8 @@ void FieldMgr::BuildField() {
 
 void FieldMgr::ShowAllFaces(bool show, uint8_t previewSeconds) {
     m_motion.FinishAll();
-    if (!show && m_computerClock != nullptr) {
-        m_computerClock->Stop();
+    if (!show) {
+        StopComputerClock();
     }
     if (show && previewSeconds == 0) {
         EndPreview();  // no preview: face down at once
@@ -444,19 +440,14 @@ void FieldMgr::OnMouseDown(int32_t id) {
         if (HurryComputer()) {
             return;  // not the player's card to turn: the computer moves at once
         }
-        After after;
-        {
-            std::lock_guard lock(m_rulesLock);
-            after = TurnCardLocked(i);
-        }
-        Tell(after, true);
+        Tell(TurnCard(i), true);
     }
 }
 
-FieldMgr::After FieldMgr::TurnCardLocked(size_t index) {
+FieldMgr::After FieldMgr::TurnCard(size_t index) {
     After after;
     Card& card = *m_cards[index];
-    const bool computerBefore = IsComputerTurnLocked();
+    const bool computerBefore = IsComputerTurn();
     const Rules::TurnOutcome outcome = m_rules.Turn(index);
     if (outcome.result == Rules::TurnResult::Ignored) {
         return after;
@@ -506,7 +497,7 @@ FieldMgr::After FieldMgr::TurnCardLocked(size_t index) {
     // Every computer at the screen sees the card, as a player does.
     for (auto& computer : m_computers) {
         if (computer) {
-            computer->See(index, m_rules.Cards()[index].pair, m_computerRandom);
+            computer->See(m_rules, index, m_computerRandom);
         }
     }
     after.turnChanged = !IsSolo();
@@ -515,14 +506,14 @@ FieldMgr::After FieldMgr::TurnCardLocked(size_t index) {
         after.computerStops = true;
         return after;
     }
-    const bool computerNow = IsComputerTurnLocked();
+    const bool computerNow = IsComputerTurn();
     after.computerStarts = computerNow && !computerBefore;
     after.computerStops = !computerNow && computerBefore;
     return after;
 }
 
-FieldMgr::After FieldMgr::ComputerMoveLocked() {
-    if (!IsComputerTurnLocked()) {
+FieldMgr::After FieldMgr::ComputerMove() {
+    if (!IsComputerTurn()) {
         return {};
     }
     const auto& computer = m_computers[m_rules.CurrentPlayer()];
@@ -530,7 +521,7 @@ FieldMgr::After FieldMgr::ComputerMoveLocked() {
     if (card >= m_cards.size()) {
         return {};
     }
-    return TurnCardLocked(card);
+    return TurnCard(card);
 }
 
 void FieldMgr::Tell(const After& after, bool restartComputer) {
@@ -539,10 +530,10 @@ void FieldMgr::Tell(const After& after, bool restartComputer) {
     }
     if (m_computerClock != nullptr) {
         if (after.computerStops || after.cleared) {
-            m_computerClock->Stop();
+            StopComputerClock();
         } else if (after.computerStarts || (restartComputer && IsComputerTurn())) {
             // A full step from now, so the card just turned can be followed.
-            m_computerClock->Stop();
+            StopComputerClock();
             m_computerClock->Start(false, 0);
         }
     }
@@ -558,50 +549,53 @@ void FieldMgr::Tell(const After& after, bool restartComputer) {
     }
 }
 
-bool FieldMgr::IsComputerTurnLocked() const {
+bool FieldMgr::IsComputerTurn() const {
     const size_t player = m_rules.CurrentPlayer();
     return !m_memorizing && !m_rules.Finished() && player < m_computers.size() &&
            m_computers[player].has_value();
 }
 
-bool FieldMgr::IsComputerTurn() {
-    std::lock_guard lock(m_rulesLock);
-    return IsComputerTurnLocked();
-}
-
 bool FieldMgr::HurryComputer() {
-    After after;
-    {
-        std::lock_guard lock(m_rulesLock);
-        if (!IsComputerTurnLocked()) {
-            return false;
-        }
-        after = ComputerMoveLocked();
+    if (!IsComputerTurn()) {
+        return false;
     }
-    Tell(after, true);
+    Tell(ComputerMove(), true);
     return true;
 }
 
 void FieldMgr::OnTimeObjectTick(int32_t id) {
+    // m_computerClock is set before the object can notify and never changes after.
     if (m_computerClock == nullptr || id != m_computerClock->GetId()) {
         return;
     }
-    After after;
-    {
-        std::lock_guard lock(m_rulesLock);
-        after = ComputerMoveLocked();
+    m_computerMoves.Post([this] {
+        Tell(ComputerMove(), false);  // the clock goes on: its next move a step later
+    });
+}
+
+void FieldMgr::SetComputerStepMs(int32_t ms) {
+    if (m_computerClock != nullptr) {
+        m_computerClock->SetPeriod(std::max<int32_t>(ms, 5));
     }
-    Tell(after, false);  // the clock goes on: its next move a step later
+}
+
+void FieldMgr::StopComputerClock() {
+    if (m_computerClock != nullptr) {
+        m_computerClock->Stop();
+    }
+    m_computerMoves.Cancel();
 }
 
 void FieldMgr::SetPaused(bool on) {
     if (m_computerClock != nullptr) {
         m_computerClock->SetPaused(on);
     }
+    if (on) {
+        m_computerMoves.Cancel();  // its move waits for the game to go on
+    }
 }
 
-Standing FieldMgr::GetStanding() {
-    std::lock_guard lock(m_rulesLock);
+Standing FieldMgr::GetStanding() const {
     return {m_rules.CurrentPlayer(), m_rules.PairsFound(), m_rules.AttemptsBy(), m_rules.Leaders()};
 }
 
@@ -629,10 +623,7 @@ void FieldMgr::EndPreview() {
     for (const auto& card : m_cards) {
         TurnDown(*card);
     }
-    {
-        std::lock_guard lock(m_rulesLock);
-        m_memorizing = false;
-    }
+    m_memorizing = false;
     if (m_observer != nullptr) {
         m_observer->OnMemorizeFinished();
     }

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "game/rules/Computer.h"
 #include "game/rules/DealRandom.h"
 #include "game/rules/PairsGame.h"
+#include "kernel/MainThreadWork.h"
 #include "time/ITimeSystem.h"
 
 namespace Gamespace {
@@ -63,8 +63,7 @@ struct Standing {
 };
 
 // Hears the field: the count-down ended, and every pair was found. On the
-// thread that turned the card: the main thread for a player's press, the
-// timer thread for the computer's.
+// main thread, whoever turned the card.
 class FieldMgrObserver {
 public:
     virtual ~FieldMgrObserver() = default;
@@ -82,14 +81,15 @@ public:
 // Shows the field of cards: deals through the rules model (a layout for the
 // current player's difficulty, places and pictures shuffled), shows all
 // pictures during a three-second count-down, then forwards each press on a
-// card to the model and shows what it says. Presses arrive on the main
-// thread; the count-down's end on the timer thread.
+// card to the model and shows what it says.
 //
 // With others at the screen (SetSeats), players take turns as the rules say;
-// on the computer's turn it turns a card every kComputerStepMs on the timer
-// thread, and a press (a click, or GameMgr's keys) makes its next move at
-// once. The rules are guarded by one lock, never held while observers or
-// time objects are called.
+// on the computer's turn it turns a card every kComputerStepMs of the game's
+// time, and a press (a click, or GameMgr's keys) makes its next move at once.
+//
+// Main thread only: the computer's clock ticks on the timer thread, which
+// only hands the move over, so the rules and what the field shows of them
+// change together, in one piece, between a player's presses.
 class FieldMgr : public IOptionObserver,
                  public ControlLibrary::MouseMessageObserver,
                  public ControlLibrary::DialogMessageObserver,
@@ -114,6 +114,9 @@ public:
 
     // How long each of the computer's cards stays before its next move.
     static constexpr int32_t kComputerStepMs = 1000;
+    // Another pace for the computer (at least one 5 ms step): tests that play
+    // whole games on the real clock.
+    void SetComputerStepMs(int32_t ms);
 
     FieldMgr() = default;
     ~FieldMgr() override;
@@ -139,13 +142,14 @@ public:
     const std::vector<Seat>& GetSeats() const { return m_seats; }
     bool IsSolo() const { return m_seats.size() < 2; }
     // Whether the computer is to move now.
-    bool IsComputerTurn();
+    bool IsComputerTurn() const;
     // A press during the computer's turn: its next move now. False when it is
     // not the computer's turn.
     bool HurryComputer();
     // Holds the computer's moves (menu, dialogs) or lets them go on.
     void SetPaused(bool on);
-    Standing GetStanding();
+    Standing GetStanding() const;
+    // The timer thread: hands the computer's next move to the main thread.
     void OnTimeObjectTick(int32_t id) override;
 
     void OnOptionsChanged() override {}
@@ -175,23 +179,24 @@ public:
 
 private:
     static void TurnDown(Card& card);
-    // What a turned card calls for once the lock is given back.
+    // What a turned card calls for, told by Tell.
     struct After {
         bool turnChanged = false;
         std::optional<uint16_t> cleared;  // attempts, when the field was cleared
         bool computerStarts = false;      // the turn has just passed to the computer
         bool computerStops = false;       // the turn has just left the computer
-        // What the field shows of the turn (turns, glows, marks): started by
-        // Tell once the rules' lock is given back, since motion takes the
-        // time system's lock, which the timer thread holds before the rules'.
+        // What the field shows of the turn (turns, glows, marks), once every
+        // computer has seen the card.
         std::vector<std::function<void()>> shows;
     };
-    // Turns card `index` as the current player (lock held); shows what the rules say.
-    After TurnCardLocked(size_t index);
-    // The computer's next card (lock held).
-    After ComputerMoveLocked();
+    // Turns card `index` as the current player: the rules and the computers take it in.
+    After TurnCard(size_t index);
+    // The computer's next card.
+    After ComputerMove();
+    // Shows the turn and tells the observer; the computer's clock follows the turn.
     void Tell(const After& after, bool restartComputer);
-    bool IsComputerTurnLocked() const;
+    // The computer's clock stopped, and a move it handed over dropped.
+    void StopComputerClock();
     // Turns `card` face up (or down) through its edge, ending with only that
     // side shown, at its own size.
     void Turn(Card& card, bool up);
@@ -218,13 +223,15 @@ private:
     // Turns every card face down and lets play start.
     void EndPreview();
     Rules::DealRandom m_random;
-    std::mutex m_rulesLock;  // guards m_rules, m_computers, m_computerRandom, m_memorizing
     Rules::PairsGame m_rules;
     std::vector<Seat> m_seats;
     std::vector<std::optional<Rules::ComputerPlayer>> m_computers;  // by seat
     Rules::DealRandom m_computerRandom;  // seeded from each deal: demos replay its moves
     bool m_memorizing = false;           // the count-down: nobody moves
     TimeLibrary::ITimeObject* m_computerClock = nullptr;  // owned by the time system
+    // The computer's moves on their way to the main thread: one from before
+    // a press, a pause or a new deal is dropped.
+    KernelLibrary::MainThreadHandOff m_computerMoves;
 };
 
 }  // namespace Gamespace

@@ -113,11 +113,11 @@ void GameImpl::Initialize() {
     }
     SetSaveFailureReporter([this](const std::string& error) {
         if (m_sysApp == nullptr) {
-            return;
+            return false;
         }
         std::error_code ec;
         const std::string root = KernelLibrary::GetPlayerDataRoot();
-        m_sysApp->ShowMessage(
+        return m_sysApp->ShowMessage(
             Filled("Your progress cannot be saved in {folder}:\n{why}\nYou can play on, but new "
                    "players and changes will be lost when the game ends.",
                    {{"folder", root.empty() ? std::filesystem::current_path(ec).string() : root},

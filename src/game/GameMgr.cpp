@@ -327,6 +327,11 @@ void GameMgr::Pause(bool on) {
     if (m_clock != nullptr) {
         m_clock->SetPaused(on);
     }
+    if (on) {
+        // A second that had not reached the screen yet is not counted: the
+        // result and the clock agree.
+        m_clockTicks.Cancel();
+    }
     if (TimerDlg* countDown = FieldMgr::Instance()->GetTimerDialog()) {
         countDown->SetPaused(on);  // the exit confirmation can come during the count-down
     }
@@ -348,6 +353,7 @@ void GameMgr::NewGame() {
     if (m_clock != nullptr) {
         m_clock->Stop();
     }
+    m_clockTicks.Cancel();
     RefreshDifficultyButton();
     RefreshScores();
     // Last: without a preview the clock starts here.
@@ -498,9 +504,14 @@ void GameMgr::OnMouseClick(int32_t id) {
 }
 
 void GameMgr::OnTimeObjectTick(int32_t id) {
+    // m_clock is set before the object can notify and never changes after.
     if (m_clock == nullptr || id != m_clock->GetId()) {
         return;
     }
+    m_clockTicks.Post([this] { CountSecond(); });
+}
+
+void GameMgr::CountSecond() {
     const uint32_t seconds = ++m_seconds;
     m_minutes->SetText(std::to_string(seconds / 60));
     m_secondsLabel->SetText(std::to_string(seconds % 60));

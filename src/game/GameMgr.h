@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <memory>
 
 #include "controls/IButtonVO.h"
@@ -13,14 +12,15 @@
 #include "game/KeyboardNav.h"
 #include "game/Owned.h"
 #include "game/Profiles.h"
+#include "kernel/MainThreadWork.h"
 #include "time/ITimeSystem.h"
 
 namespace Gamespace {
 
 // The game screen: the field, a clock that runs from the end of the count-down
 // until the last pair, "Menu", a button naming the difficulty, and the menu,
-// difficulty and result dialogs. Clicks and dialogs arrive on the main thread;
-// clock ticks and the count-down's end on the timer thread.
+// difficulty and result dialogs. Everything runs on the main thread: the
+// clock's ticks come from the timer thread only as work handed over.
 class GameMgr : public GameModule,
                 public ControlLibrary::MouseMessageObserver,
                 public ControlLibrary::DialogMessageObserver,
@@ -60,6 +60,7 @@ public:
     void OnMouseDown(int32_t id) override;
     void OnFieldCelebrated() override;
     void OnMouseClick(int32_t id) override;
+    // The timer thread: hands the clock's second over to the main thread.
     void OnTimeObjectTick(int32_t id) override;
     void OnDialogShown(int32_t id, bool shown) override;
     // The clock shows or hides at once as the player chose.
@@ -111,6 +112,8 @@ private:
     void FinishMatch();
     // The clock shows while the screen does, unless the player hid it.
     void ShowClock();
+    // A second of play on the clock (main thread).
+    void CountSecond();
 
     ControlLibrary::IImageVO* m_background = nullptr;
     ControlLibrary::IImageVO* m_ring = nullptr;  // the keyboard's focus ring
@@ -121,7 +124,7 @@ private:
     ControlLibrary::IStringVO* m_secondsLabel = nullptr;
     ControlLibrary::IButtonVO* m_menuButton = nullptr;
     ControlLibrary::IButtonVO* m_difficultyButton = nullptr;
-    std::atomic<bool> m_paused{false};  // read on the timer thread
+    bool m_paused = false;
     std::unique_ptr<FinishDlg> m_finishDialog;
     std::unique_ptr<MenuDlg> m_menuDialog;
     std::unique_ptr<LevelsDlg> m_levelsDialog;
@@ -130,12 +133,15 @@ private:
     ControlLibrary::IStringVO* m_marker = nullptr;
     ControlLibrary::IFont* m_scoreFont = nullptr;
     TimeLibrary::ITimeObject* m_clock = nullptr;                // owned by the time system
-    std::atomic<uint32_t> m_seconds{0};                         // written by the clock's ticks
+    uint32_t m_seconds = 0;                                     // counted by the clock's ticks
     uint8_t m_previewSeconds = BestsKey::kUsualPreviewSeconds;  // of this deal
     ControlLibrary::IFont* m_fontA = nullptr;
     ControlLibrary::IFont* m_fontB = nullptr;
     ControlLibrary::ISound* m_pressSound = nullptr;
     OwnedControls m_owned;  // the controls and resources above, given back by Release
+    // The clock's ticks on their way to the main thread; a tick from before
+    // a pause or a new deal is dropped.
+    KernelLibrary::MainThreadHandOff m_clockTicks;
 };
 
 }  // namespace Gamespace

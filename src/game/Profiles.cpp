@@ -116,7 +116,7 @@ bool RecordFile::WriteString(const std::string& text, size_t length, long positi
 
 namespace {
 
-std::function<void(const std::string&)> g_saveFailureReporter;
+std::function<bool(const std::string&)> g_saveFailureReporter;
 bool g_saveFailureReported = false;
 
 // The player's save folder and options file, below the player's data folder.
@@ -130,7 +130,9 @@ std::string ProfilePath(const Player& player) {
     return SaveFolder() + player.name + ".usr";
 }
 
-// Writes through the safe replace step; the first failure of a run is reported.
+// Writes through the safe replace step; the first failure of a run the
+// player is told of is reported, and one nobody could be told of is reported
+// again at the next failure.
 bool WriteReported(const std::string& path, const std::vector<uint8_t>& bytes,
                    const KernelLibrary::UnreadPart& pastBound) {
     std::string error;
@@ -138,8 +140,7 @@ bool WriteReported(const std::string& path, const std::vector<uint8_t>& bytes,
         return true;
     }
     if (!g_saveFailureReported && g_saveFailureReporter) {
-        g_saveFailureReported = true;
-        g_saveFailureReporter(error);
+        g_saveFailureReported = g_saveFailureReporter(error);
     }
     return false;
 }
@@ -243,7 +244,7 @@ bool IsValidPlayerName(const std::string& name) {
     });
 }
 
-void SetSaveFailureReporter(std::function<void(const std::string& error)> reporter) {
+void SetSaveFailureReporter(std::function<bool(const std::string& error)> reporter) {
     g_saveFailureReporter = std::move(reporter);
     g_saveFailureReported = false;
 }

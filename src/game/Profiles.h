@@ -237,9 +237,10 @@ bool IsValidPlayerName(const std::string& name);
 [[nodiscard]] bool Save(const Player& player);
 
 // Hears the first failure of this run to write a profile or the options,
-// with the path and the reason; later failures are not reported again.
-// Setting a reporter starts a new run.
-void SetSaveFailureReporter(std::function<void(const std::string& error)> reporter);
+// with the path and the reason, and returns whether the player was told;
+// once they were, later failures are not reported again. Setting a reporter
+// starts a new run.
+void SetSaveFailureReporter(std::function<bool(const std::string& error)> reporter);
 
 // A volume the player set: a share of the full level, and a mute that keeps
 // the share for when it is lifted.

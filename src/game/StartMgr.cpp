@@ -742,6 +742,7 @@ void StartMgr::LayoutRow() {
 }
 
 void StartMgr::Release() {
+    m_firstRun.Cancel();
     m_row.clear();
     m_statistics.reset();
     m_newPlayer.reset();
@@ -834,9 +835,14 @@ void StartMgr::OnMouseClick(int32_t id) {
 }
 
 void StartMgr::OnTimeObjectFinish(int32_t id) {
-    if (m_firstRunTimer != nullptr && id == m_firstRunTimer->GetId()) {
-        m_newPlayer->Show(true);
+    if (m_firstRunTimer == nullptr || id != m_firstRunTimer->GetId()) {
+        return;
     }
+    m_firstRun.Post([this] {
+        if (m_newPlayer != nullptr) {
+            m_newPlayer->Show(true);
+        }
+    });
 }
 
 void StartMgr::OnDialogShown(int32_t id, bool shown) {

@@ -17,6 +17,7 @@
 #include "game/GameModule.h"
 #include "game/Owned.h"
 #include "game/StatisticsDlg.h"
+#include "kernel/MainThreadWork.h"
 #include "time/ITimeSystem.h"
 
 namespace Gamespace {
@@ -217,6 +218,8 @@ public:
     void Refresh();
 
     void OnMouseClick(int32_t id) override;
+    // The timer thread: the first-run timer hands the new-player dialog to
+    // the main thread.
     void OnTimeObjectFinish(int32_t id) override;
     void OnDialogShown(int32_t id, bool shown) override;
 
@@ -265,6 +268,7 @@ private:
     ControlLibrary::IFont* m_labelFont = nullptr;
     ControlLibrary::ISound* m_pressSound = nullptr;
     OwnedControls m_owned;  // the controls and resources above, given back by Release
+    KernelLibrary::MainThreadHandOff m_firstRun;  // the first-run timer's end
 };
 
 }  // namespace Gamespace

@@ -39,8 +39,10 @@ public:
                                     const uint8_t* data, uint32_t size) = 0;
     // Tells the player something that needs no answer, in a message box over
     // the window; on standard error where no box can be shown (no display, or
-    // while the program ends on a termination signal). Main thread.
-    virtual void ShowMessage(const std::string& text) = 0;
+    // while the program ends on a termination signal). Main thread: called
+    // from another thread it only writes to standard error and returns false
+    // (the player was not told); otherwise true.
+    virtual bool ShowMessage(const std::string& text) = 0;
     // Tells the player `text` and ends the process at once with `exitCode`;
     // nothing is saved. For start-up failures that leave nothing to play.
     virtual void FatalError(const std::string& text, int exitCode) = 0;

@@ -15,6 +15,7 @@
 #include "framework/widgets/WidgetManager.h"
 #include "kernel/FileStore.h"
 #include "kernel/IGame.h"
+#include "kernel/MainThreadWork.h"
 #include "time/TimeSystem_impl.h"
 
 namespace KernelLibrary {
@@ -163,6 +164,9 @@ void MainApp::StartTime() {
 }
 
 uint32_t MainApp::MsUntilNextDue() {
+    if (HasMainThreadWork()) {
+        return 0;  // handed over and not yet run: the next update runs it
+    }
     auto* time = TimeLibrary::GetTimeSystem();
     const std::optional<uint32_t> ms = time != nullptr ? time->MsUntilNextStep() : std::nullopt;
     return ms.value_or(kMaxIdleWaitMs);
@@ -174,8 +178,11 @@ void MainApp::UpdateOnce() {
         if (IsPlayingDemo() || IsRecordingDemo()) {
             const int steps =
                 m_timing.frameTime / static_cast<int>(TimeLibrary::TimeSystem_impl::kStepMs);
+            // What each step hands over runs before the next step, as it
+            // would with the timer thread a step ahead of a waiting loop.
             for (int i = 0; i < steps; ++i) {
                 time->Step();
+                RunMainThreadWork();
             }
         } else {
             // The playback has ended: the player plays on in real time.
@@ -183,6 +190,9 @@ void MainApp::UpdateOnce() {
             time->StartTimer();
         }
     }
+    // The game's share of the time system's notifications: clock ticks, the
+    // count-down, the computer's moves, the cards' motion.
+    RunMainThreadWork();
     BriskAppBase::UpdateOnce();
 }
 
@@ -328,14 +338,17 @@ bool MainApp::WriteRegistryValue(const std::string& valuePath, uint32_t type, co
     return RegistryWrite(valuePath, value);
 }
 
-void MainApp::ShowMessage(const std::string& text) {
+bool MainApp::ShowMessage(const std::string& text) {
     if (IsTerminating() || GetWindow() == nullptr || !IsMainThread()) {
         // A box would hold up a session that is ending; nobody would see it.
         std::fprintf(stderr, "%s: %s\n", m_identity.productName.c_str(), text.c_str());
         std::fflush(stderr);
-        return;
+        // Standard error is where an ending session or a run without a
+        // window tells the player; off the main thread nobody was told.
+        return IsMainThread();
     }
     MsgBox(text, m_identity.productName, Brisk::MB_OK | Brisk::MB_ICONWARNING);
+    return true;
 }
 
 void MainApp::FatalError(const std::string& text, int exitCode) {
@@ -415,6 +428,9 @@ void MainApp::Shutdown() {
         return;
     }
     if (m_bridge != nullptr) {
+        // What the game was handed and has not run yet (the end of a game,
+        // its save) comes before the game's own end.
+        RunMainThreadWork();
         GetWidgetManager()->RemoveWidget(m_bridge.get());  // the game saves here
         m_bridge.reset();
     }

@@ -36,7 +36,7 @@ public:
                            uint32_t* size, int rootKey) override;
     bool WriteRegistryValue(const std::string& valuePath, uint32_t type, const uint8_t* data,
                             uint32_t size) override;
-    void ShowMessage(const std::string& text) override;
+    bool ShowMessage(const std::string& text) override;
     void FatalError(const std::string& text, int exitCode) override;
     uint32_t GetDealSeed() override { return GetRandomSeed(); }
     int64_t GetDate() override { return BriskAppBase::GetDate(); }
@@ -62,7 +62,9 @@ public:
 
     // BriskAppBase
     void OnLoadingComplete() override;
-    // Until the game has called Quit, a close only asks the game (RequestClose).
+    // Until the game has called Quit, a close only asks the game
+    // (RequestClose). Then the work handed to the main thread runs, and the
+    // game ends.
     void Shutdown() override;
     void Init() override;
     // The loading thread: nothing is decoded ahead (see the definition).
@@ -71,9 +73,11 @@ public:
     void OnTerminationRequest() override;
     // While a demo records or plays, the game's time follows the updates
     // (two 5 ms steps per 10 ms update) so that a replay at any speed is the
-    // same game; otherwise the time system's own thread keeps it.
+    // same game; otherwise the time system's own thread keeps it. Either way
+    // the update first runs the work handed to the main thread.
     void UpdateOnce() override;
-    // The time system's next step with a notification (at most a second away).
+    // The time system's next step with a notification (at most a second
+    // away); 0 while work handed to the main thread waits.
     uint32_t MsUntilNextDue() override;
     std::vector<Brisk::DemoFile> CollectDemoFiles() override;
     // The recorded files go into "_playback/" in the data folder, which the

@@ -1,13 +1,13 @@
 // The field's animation runner: the progress each animation sees on the
 // game's time, finishing everything at once, "Reduce motion", and the timer
-// thread stepping while the main thread adds and finishes (ThreadSanitizer
-// watches this one).
+// thread stepping while the main thread adds, finishes and runs the ticks
+// handed over (ThreadSanitizer watches this one).
 
 #include "game/GameFixture.h"
 
 #include <atomic>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <string>
 #include <thread>
 #include <vector>
@@ -72,7 +72,7 @@ TEST_F(CardMotionTest, WithReduceMotionAnAnimationEndsAsItIsAdded) {
 }
 
 // The real timer thread ticks while the main thread adds and finishes: every
-// animation ends exactly once, whichever thread ends it.
+// animation ends exactly once, whether a tick handed over or a press ends it.
 TEST_F(CardMotionTest, TheTimerThreadAndPressesEndEachAnimationOnce) {
     TimeLibrary::DestroyTimeSystem();
     TimeLibrary::CreateTimeSystem(Brisk::Platform::SystemClock());
@@ -87,10 +87,12 @@ TEST_F(CardMotionTest, TheTimerThreadAndPressesEndEachAnimationOnce) {
                 threaded.FinishAll();  // a press
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            KernelLibrary::RunMainThreadWork();
         }
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (threaded.IsMoving() && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            KernelLibrary::RunMainThreadWork();  // this test's thread is the main thread
         }
         EXPECT_FALSE(threaded.IsMoving());
         TimeLibrary::GetTimeSystem()->StopTimer();

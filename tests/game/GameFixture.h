@@ -16,6 +16,7 @@
 #include "game/CardSets.h"
 #include "game/FieldMgr.h"
 #include "game/Profiles.h"
+#include "kernel/MainThreadWork.h"
 #include "time/TimeSystem_impl.h"
 
 namespace TestSupport {
@@ -39,10 +40,13 @@ protected:
         TimeLibrary::DestroyTimeSystem();
         TempDirTest::TearDown();
     }
-    // Advances the timer thread's clock by `ms` in its 5 ms steps.
+    // Advances the timer thread's clock by `ms` in its 5 ms steps; after
+    // each, the main thread runs what the step handed it, as the main loop
+    // woken by the step would.
     void Advance(int ms) {
         for (int i = 0; i < ms / 5; ++i) {
             TimeLibrary::GetTimeSystem()->Step();
+            KernelLibrary::RunMainThreadWork();
         }
     }
     static ControlLibrary::Factory_impl* Factory() { return ControlLibrary::GetFactory(); }

@@ -23,8 +23,11 @@ protected:
     }
     void Run(int ms) {
         for (int t = 0; t < ms; t += 10) {
-            TimeLibrary::GetTimeSystem()->Step();
-            TimeLibrary::GetTimeSystem()->Step();
+            // Each step's hand-over runs before the next, as in a demo's updates.
+            for (int i = 0; i < 2; ++i) {
+                TimeLibrary::GetTimeSystem()->Step();
+                KernelLibrary::RunMainThreadWork();
+            }
             Frames(1);
         }
     }

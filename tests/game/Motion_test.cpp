@@ -36,10 +36,12 @@ protected:
         TestSupport::PushMouseButton(Window(), false, x, y);
         Frames(8);
     }
-    // Lets `ms` pass on the game's time only.
+    // Lets `ms` pass on the game's time only (and the main thread takes
+    // what each step hands it).
     static void Steps(int ms) {
         for (int t = 0; t < ms; t += 5) {
             TimeLibrary::GetTimeSystem()->Step();
+            KernelLibrary::RunMainThreadWork();
         }
     }
     // Every card pressed, pair by pair, `gapMs` of game time after each press.

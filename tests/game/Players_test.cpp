@@ -7,8 +7,13 @@
 #include "support/WholeGameFixture.h"
 
 #include <chrono>
+#include <mutex>
+#include <thread>
+#include <utility>
 
 #include "controls/TextVO.h"
+#include "framework/platform/MessageBox.h"
+#include "game/rules/Computer.h"
 
 namespace {
 
@@ -192,35 +197,253 @@ TEST_F(PlayersGame, TheComputerTurnsACardASecondAndAKeyHurriesIt) {
     EXPECT_FALSE(kai->HasBests());
 }
 
-// The computer on the real timer thread while the player's keys and clicks
-// come on the main thread (ThreadSanitizer watches the hand-offs): the game
-// still ends with its result, within a generous bound.
-TEST_F(PlayersGame, TheComputerOnTheTimerThreadBesideThePlayersPresses) {
+// The computer's moves come from the time system's steps, as the timer
+// thread runs them from its clock (here a manual one, moved on by the test),
+// while the player's keys and clicks come on the main thread: a second of
+// game time turns its next card; a key in between makes that move at once
+// and the step's own move, already handed over, is dropped.
+TEST_F(PlayersGame, TheComputerMovesOnTheTimeSystemsStepsBesideThePlayersPresses) {
     CreatePlayer("Max");
     Click(PlayersButton());
     ChooseSeat(0, "Computer (good)");
     Click(Players()->GetPlayButton());
     Wait(3000);  // the count-down, stepped by hand
     auto* time = static_cast<TimeLibrary::TimeSystem_impl*>(TimeLibrary::GetTimeSystem());
-    ASSERT_TRUE(time->StartTimer());
+    ASSERT_TRUE(time->StartSchedule());
+    // The clock moves 5 ms at a time; the steps due run as the timer thread
+    // would run them, and the main loop takes what they hand over.
+    auto advance = [&](int ms) {
+        for (int t = 0; t < ms; t += 5) {
+            timeClock.Advance(5);
+            time->RunDueSteps();
+            if (t % 50 == 0) {
+                Frames(1);
+            }
+        }
+        Frames(3);
+    };
     FieldMgr* field = FieldMgr::Instance();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    bool miss = false;
-    while (!Shown(Play()->GetMatchDialog()) && std::chrono::steady_clock::now() < deadline) {
-        if (field->IsComputerTurn()) {
-            Key(SDLK_SPACE);  // races the timer thread's own move
+    int stepMoves = 0;
+    int hurried = 0;
+    for (int guard = 0; guard < 400 && !Shown(Play()->GetMatchDialog()); ++guard) {
+        if (field->IsMoving()) {
+            advance(FieldMgr::kCelebrationMs);
             continue;
         }
-        miss = !miss;
-        if (!(miss && MissAPair())) {
-            TakeAPair();
+        if (!field->IsComputerTurn()) {
+            if (!((guard % 2 == 0) && MissAPair())) {
+                ASSERT_TRUE(TakeAPair());
+            }
+            continue;
         }
+        const uint16_t before = field->GetTurnedCount();
+        if (guard % 3 == 0) {
+            // Its move is handed over by the step; the key comes first.
+            for (int t = 0; t < FieldMgr::kComputerStepMs && !KernelLibrary::HasMainThreadWork();
+                 t += 5) {
+                timeClock.Advance(5);
+                time->RunDueSteps();
+            }
+            ASSERT_TRUE(KernelLibrary::HasMainThreadWork());
+            Key(SDLK_SPACE);
+            EXPECT_EQ(field->GetTurnedCount(), before + 1) << "one move for the key and the step";
+            ++hurried;
+            continue;
+        }
+        advance(FieldMgr::kComputerStepMs);
+        EXPECT_EQ(field->GetTurnedCount(), before + 1) << "a card a second";
+        ++stepMoves;
     }
     time->StopTimer();
     ASSERT_TRUE(Shown(Play()->GetMatchDialog()));
+    EXPECT_GT(stepMoves, 2);
+    EXPECT_GT(hurried, 0);
     const Gamespace::Standing standing = field->GetStanding();
     EXPECT_EQ(standing.pairs[0] + standing.pairs[1], 10);
     EXPECT_GT(standing.attempts[1], 0);
+}
+
+// A press between the computer's two cards, while the step that turns its
+// second card has handed the move over and the main thread has not run it:
+// the press makes that move, the handed-over one is dropped, and every card
+// shows what the rules hold (a card the rules hold face down never shows
+// its face). The game then plays to its end.
+TEST_F(PlayersGame, APressBetweenTheComputersCardsLeavesTheFieldAsTheRulesHoldIt) {
+    CreatePlayer("Ida");
+    Click(PlayersButton());
+    ChooseSeat(0, "Computer (sharp)");
+    Click(Players()->GetPlayButton());
+    Wait(3000);
+    FieldMgr* field = FieldMgr::Instance();
+    const auto& rules = field->GetRules();
+    auto fieldAsTheRulesHoldIt = [&] {
+        field->FinishMotion();
+        for (size_t i = 0; i < field->GetCards().size(); ++i) {
+            const FieldMgr::Card& card = *field->GetCards()[i];
+            const bool up = rules.Cards()[i].faceUp || !rules.Cards()[i].inPlay;
+            EXPECT_EQ(card.face->IsShown(), up) << "card " << i;
+            EXPECT_NE(card.cover->IsShown(), up) << "card " << i;
+        }
+    };
+    int pressesBetween = 0;
+    for (int guard = 0; guard < 400 && !Shown(Play()->GetMatchDialog()); ++guard) {
+        if (field->IsMoving()) {
+            Wait(FieldMgr::kCelebrationMs);
+            continue;
+        }
+        if (!field->IsComputerTurn()) {
+            if (!MissAPair()) {
+                ASSERT_TRUE(TakeAPair());
+            }
+            continue;
+        }
+        if (rules.Selected().size() != 1) {
+            Wait(FieldMgr::kComputerStepMs);  // its first card
+            continue;
+        }
+        // Its first card is up: the step of its second hands the move over.
+        const uint16_t before = field->GetTurnedCount();
+        for (int t = 0; t < FieldMgr::kComputerStepMs && !KernelLibrary::HasMainThreadWork();
+             t += 5) {
+            TimeLibrary::GetTimeSystem()->Step();
+        }
+        ASSERT_TRUE(KernelLibrary::HasMainThreadWork());
+        size_t down = 0;
+        while (!rules.Cards()[down].inPlay || rules.Cards()[down].faceUp) {
+            ++down;
+        }
+        field->OnMouseDown(field->GetCards()[down]->cover->GetId());  // the press first
+        KernelLibrary::RunMainThreadWork();                           // then the loop's update
+        EXPECT_EQ(field->GetTurnedCount(), before + 1);
+        fieldAsTheRulesHoldIt();
+        ++pressesBetween;
+    }
+    ASSERT_TRUE(Shown(Play()->GetMatchDialog()));
+    EXPECT_GT(pressesBetween, 0);
+    fieldAsTheRulesHoldIt();
+}
+
+// Whole games against each strength on the real timer thread, which steps
+// the count-down, the clock, the cards' motion and the computer's moves
+// while this thread runs the main loop and presses for the player
+// (ThreadSanitizer watches every hand-over). The computer moves every 50 ms
+// and the preview lasts a second, so a game takes a few seconds; each is
+// bounded by a minute.
+class PlayersOnTheTimerThread : public PlayersGame,
+                                public ::testing::WithParamInterface<Gamespace::Rules::Strength> {
+protected:
+    // Records each message box and whether it came on the main thread.
+    class BoxRecordingApp : public KernelLibrary::MainApp {
+    public:
+        using MainApp::MainApp;
+        int MsgBox(const std::string& text, const std::string& /*caption*/,
+                   int /*flags*/) override {
+            std::lock_guard lock(m_lock);
+            m_boxes.push_back({text, IsMainThread()});
+            return Brisk::Platform::kAnswerOk;
+        }
+        std::vector<std::pair<std::string, bool>> Boxes() {
+            std::lock_guard lock(m_lock);
+            return m_boxes;
+        }
+
+    private:
+        std::mutex m_lock;
+        std::vector<std::pair<std::string, bool>> m_boxes;
+    };
+
+    void SetUp() override {
+        // The time system on the real clock: the fixture keeps one that exists.
+        TimeLibrary::CreateTimeSystem(Brisk::Platform::SystemClock());
+        PlayersGame::SetUp();
+    }
+    void TearDown() override {
+        if (TimeLibrary::GetTimeSystem() != nullptr) {
+            TimeLibrary::GetTimeSystem()->StopTimer();
+        }
+        PlayersGame::TearDown();
+    }
+    std::unique_ptr<KernelLibrary::MainApp> MakeApp(Gamespace::GameImpl* theGame) override {
+        auto made = std::make_unique<BoxRecordingApp>(theGame);
+        boxes = made.get();
+        return made;
+    }
+    // From the start screen into a game against the computer at `strength`,
+    // with the timer thread running; the count-down runs on it.
+    void StartAgainstTheComputer(Gamespace::Rules::Strength strength) {
+        CreatePlayer("Rex");
+        Gamespace::PlayerList::Instance()->GetCurrent().comfort.previewSeconds = 1;
+        FieldMgr::Instance()->SetComputerStepMs(50);
+        Click(PlayersButton());
+        ChooseSeat(0, Gamespace::SeatName({"", strength}));
+        ASSERT_TRUE(TimeLibrary::GetTimeSystem()->StartTimer());
+        Click(Players()->GetPlayButton());
+        ASSERT_TRUE(Play()->IsActive());
+    }
+    // Plays for the person until the result shows or a minute has passed:
+    // on their turn a miss where one is left, else a pair; on the computer's
+    // turn the main loop runs while the timer thread moves for it. True when
+    // the last pair fell to the computer.
+    bool PlayToTheEnd() {
+        FieldMgr* field = FieldMgr::Instance();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        bool computerLast = false;
+        while (!Shown(Play()->GetMatchDialog()) && std::chrono::steady_clock::now() < deadline) {
+            if (Shown(field->GetTimerDialog()) || field->IsComputerTurn() || field->IsMoving() ||
+                field->GetRules().Finished()) {
+                computerLast = computerLast || field->IsComputerTurn();
+                Frames(1);
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                continue;
+            }
+            computerLast = false;
+            if (!MissAPair()) {
+                TakeAPair();
+            }
+        }
+        return computerLast;
+    }
+
+    BoxRecordingApp* boxes = nullptr;
+};
+
+TEST_P(PlayersOnTheTimerThread, AWholeGameAgainstTheComputerEnds) {
+    StartAgainstTheComputer(GetParam());
+    PlayToTheEnd();
+    ASSERT_TRUE(Shown(Play()->GetMatchDialog()));
+    const Gamespace::Standing standing = FieldMgr::Instance()->GetStanding();
+    EXPECT_EQ(standing.pairs[0] + standing.pairs[1], 10);
+    EXPECT_GT(standing.attempts[1], 0);
+    EXPECT_GT(Play()->GetSeconds(), 0u);  // the clock ran on the timer thread's ticks
+    EXPECT_EQ(Gamespace::PlayerList::Instance()->Find("Rex")->gamesWithOthers, 1u);
+    EXPECT_TRUE(boxes->Boxes().empty());
+}
+
+std::string StrengthName(const testing::TestParamInfo<Gamespace::Rules::Strength>& info) {
+    static const char* const kNames[] = {"Forgetful", "Good", "Sharp"};
+    return kNames[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Strengths, PlayersOnTheTimerThread,
+                         ::testing::Values(Gamespace::Rules::Strength::Forgetful,
+                                           Gamespace::Rules::Strength::Good,
+                                           Gamespace::Rules::Strength::Sharp),
+                         StrengthName);
+
+// The computer finds the last pair on the timer thread's move and the
+// profile cannot be written (a file stands where the save folder was): the
+// failure box comes up, from the main thread.
+TEST_F(PlayersOnTheTimerThread, AFailedSaveAtTheEndOfTheComputersGameShowsItsBox) {
+    StartAgainstTheComputer(Gamespace::Rules::Strength::Sharp);
+    fs::rename("save", "save.kept");
+    std::ofstream("save") << "not a folder";
+    EXPECT_TRUE(PlayToTheEnd()) << "the person took the last pair";
+    ASSERT_TRUE(Shown(Play()->GetMatchDialog()));
+    const auto shown = boxes->Boxes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].first.find("Your progress cannot be saved"), std::string::npos)
+        << shown[0].first;
+    EXPECT_TRUE(shown[0].second) << "the box came from another thread";
 }
 
 }  // namespace

@@ -195,7 +195,10 @@ TEST_F(ProfilesTest, AReadOnlyProfileLoadsAndIsSavedWithItsMode) {
 // files on disk stay as they were, and the player hears of it once.
 TEST_F(ProfilesTest, FailedSavesAreReportedOnceAndCostNothingOnDisk) {
     std::vector<std::string> reports;
-    Gamespace::SetSaveFailureReporter([&](const std::string& e) { reports.push_back(e); });
+    Gamespace::SetSaveFailureReporter([&](const std::string& e) {
+        reports.push_back(e);
+        return true;
+    });
     WriteBytes("save", {1});  // a file where the folder should be
     EXPECT_FALSE(Gamespace::Save(Player{true, "Anna", 1}));
     EXPECT_FALSE(Gamespace::Save(Player{true, "Bo", 1}));
@@ -208,6 +211,27 @@ TEST_F(ProfilesTest, FailedSavesAreReportedOnceAndCostNothingOnDisk) {
     Gamespace::SetSaveFailureReporter(nullptr);
     fs::remove("save");
     EXPECT_TRUE(Gamespace::Save(Player{true, "Anna", 1}));  // a writable place again
+}
+
+// A failure nobody could be told of (the box could not be shown) does not
+// count as told: the next failure is reported, and once the player has
+// heard, no more.
+TEST_F(ProfilesTest, AFailureNobodyWasToldOfIsReportedAgain) {
+    std::vector<std::string> reports;
+    bool told = false;
+    Gamespace::SetSaveFailureReporter([&](const std::string& e) {
+        reports.push_back(e);
+        return told;
+    });
+    WriteBytes("save", {1});  // a file where the folder should be
+    EXPECT_FALSE(Gamespace::Save(Player{true, "Anna", 1}));
+    told = true;
+    EXPECT_FALSE(Gamespace::Save(Player{true, "Bo", 1}));
+    EXPECT_FALSE(Gamespace::Save(Player{true, "Cy", 1}));
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_NE(reports[0].find("save/Anna.usr"), std::string::npos) << reports[0];
+    EXPECT_NE(reports[1].find("save/Bo.usr"), std::string::npos) << reports[1];
+    Gamespace::SetSaveFailureReporter(nullptr);
 }
 
 TEST_F(ProfilesTest, TheListRefusesEmptyAndDuplicateNamesAndHasOneCurrent) {

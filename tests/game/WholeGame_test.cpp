@@ -682,6 +682,7 @@ TEST_F(WholeGame, TheClockDoesNotWrapAfter65535Seconds) {
     for (uint32_t i = 1; i < 65'536; ++i) {
         Play()->OnTimeObjectTick(Play()->GetClockId());
     }
+    KernelLibrary::RunMainThreadWork();  // the ticks handed over
     EXPECT_EQ(Play()->GetSeconds(), 65'536u);
     EXPECT_EQ(LabelText(Play()->GetMinutesLabel()), "1092");
     EXPECT_EQ(LabelText(Play()->GetSecondsLabel()), "16");

@@ -44,6 +44,7 @@
 #include "game/Profiles.h"
 #include "game/StartMgr.h"
 #include "kernel/MainApp.h"
+#include "kernel/MainThreadWork.h"
 #include "time/TimeSystem_impl.h"
 
 namespace fs = std::filesystem;
@@ -87,7 +88,7 @@ protected:
         }
         TimeLibrary::CreateTimeSystem(timeClock);
         game = std::make_unique<Gamespace::GameImpl>();
-        app = std::make_unique<KernelLibrary::MainApp>(game.get());
+        app = MakeApp(game.get());
         app->SetClock(&appClock);
         app->SetExitHandler([this](int code) {
             if (m_linkData) {
@@ -138,6 +139,10 @@ protected:
         TempDirTest::TearDown();
     }
 
+    // The application object; a test may use its own kind.
+    virtual std::unique_ptr<KernelLibrary::MainApp> MakeApp(Gamespace::GameImpl* theGame) {
+        return std::make_unique<KernelLibrary::MainApp>(theGame);
+    }
     uint32_t Window() const { return app->GetWindow()->Id(); }
     // Main-loop steps: events pumped and handled, updates, drawing.
     void Frames(int n) {
@@ -174,7 +179,9 @@ protected:
             << (p - partial.begin()) / screen->GetWidth();
         ++m_partialDrawsCompared;
     }
-    // Lets `ms` pass on the timer thread, with the main loop running along.
+    // Lets `ms` pass on the timer thread, with the main loop running along:
+    // what each step hands to the main thread runs at once, as in a loop
+    // the step wakes.
     void Wait(int ms) {
         if (app->IsRecordingDemo()) {
             // Time follows the updates: run until that many have passed.
@@ -188,6 +195,7 @@ protected:
         }
         for (int t = 0; t < ms; t += 5) {
             TimeLibrary::GetTimeSystem()->Step();
+            KernelLibrary::RunMainThreadWork();
             if (t % 50 == 0) {
                 Frames(1);
             }

@@ -35,9 +35,16 @@ uint64_t SeedFromDeal(const Deal& deal) {
     return hash;
 }
 
-void ComputerPlayer::See(size_t index, uint16_t pair, DealRandom& random) {
+void ComputerPlayer::See(const PairsGame& game, size_t index, DealRandom& random) {
     const Memory memory = MemoryOf(m_strength);
     const bool keep = random.Below(100) < memory.keepPercent;
+    const CardState& card = game.Cards()[index];
+    const uint16_t pair = card.pair;
+    if (!card.inPlay) {
+        // Found: neither card of the pair is worth a place in memory.
+        std::erase_if(m_memory, [pair](const Seen& s) { return s.pair == pair; });
+        return;
+    }
     const auto known = std::find_if(m_memory.begin(), m_memory.end(),
                                     [index](const Seen& s) { return s.index == index; });
     if (known != m_memory.end()) {

@@ -2,7 +2,8 @@
 
 // The computer opponent: it sees the cards every player sees turned up,
 // remembers each with a chance that depends on its strength and forgets the
-// oldest when its memory is full; on its turn it takes a pair it knows,
+// oldest when its memory is full (a pair once found leaves its memory, so
+// its room holds cards still in play); on its turn it takes a pair it knows,
 // otherwise turns a card it does not know and then the match when it knows
 // it, else another unknown card. Every draw comes from a generator the
 // caller owns (seeded from the deal), so a demo replays its choices.
@@ -37,8 +38,10 @@ public:
     explicit ComputerPlayer(Strength strength = Strength::Good) : m_strength(strength) {}
 
     Strength GetStrength() const { return m_strength; }
-    // Card `index` showing pair `pair` was turned up, by anyone.
-    void See(size_t index, uint16_t pair, DealRandom& random);
+    // Card `index` of `game` was turned up, by anyone, and the rules have
+    // taken the turn. A card whose pair this found is forgotten with its
+    // match. One draw from `random` whatever the card shows.
+    void See(const PairsGame& game, size_t index, DealRandom& random);
     // The card to turn next in `game` (whose turn it must be): the first or the
     // second of an attempt. SIZE_MAX when no card can be turned.
     size_t Choose(const PairsGame& game, DealRandom& random) const;

@@ -109,7 +109,7 @@ PairsGame PlayField(uint64_t seed, size_t cards, const std::vector<Seat>& seats,
         shown.insert(card);
         for (size_t s = 0; s < seats.size(); ++s) {
             if (seats[s].computer) {
-                computers[s].See(card, game.Cards()[card].pair, random);
+                computers[s].See(game, card, random);
             }
         }
     }
@@ -180,6 +180,40 @@ TEST(Computer, TheForgetfulStrengthIsWeakerOnFixedSeeds) {
         }
     }
     EXPECT_GT(sharpWins, 2 * forgetfulWins) << sharpWins << " vs " << forgetfulWins;
+}
+
+// A computer with a full memory watches another player find a pair: the
+// found cards leave its memory and take no place there, so every other card
+// it had in mind stays (the forgetful holds 4, the good 8).
+TEST(Computer, AFoundPairTakesNoPlaceInMemory) {
+    for (const Strength strength : {Strength::Forgetful, Strength::Good}) {
+        const size_t capacity = MemoryOf(strength).capacity;
+        for (uint64_t seed = 1; seed <= 30; ++seed) {
+            SCOPED_TRACE(testing::Message()
+                         << "strength " << static_cast<int>(strength) << " seed " << seed);
+            DealRandom random(seed);
+            PairsGame game(2 * capacity, 2);
+            ComputerPlayer computer(strength);
+            // One card of each pair in mind, until the memory is full.
+            for (size_t pair = 0; pair < capacity; ++pair) {
+                for (int tries = 0; tries < 1000 && !computer.Knows(2 * pair); ++tries) {
+                    computer.See(game, 2 * pair, random);
+                }
+                ASSERT_TRUE(computer.Knows(2 * pair));
+            }
+            // The person finds pair 0, the card in mind first.
+            for (const size_t card : {size_t{0}, size_t{1}}) {
+                ASSERT_NE(game.Turn(card).result, TurnResult::Ignored);
+                computer.See(game, card, random);
+            }
+            ASSERT_FALSE(game.Cards()[0].inPlay);
+            EXPECT_FALSE(computer.Knows(0));
+            EXPECT_FALSE(computer.Knows(1));
+            for (size_t pair = 1; pair < capacity; ++pair) {
+                EXPECT_TRUE(computer.Knows(2 * pair)) << "card " << 2 * pair << " was pushed out";
+            }
+        }
+    }
 }
 
 // The same deal gives the same seed, so a replay makes the same choices.
