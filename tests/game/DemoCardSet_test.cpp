@@ -38,7 +38,7 @@ public:
     bool WriteRegistryValue(const std::string&, uint32_t, const uint8_t*, uint32_t) override {
         return false;
     }
-    void ShowMessage(const std::string&) override {}
+    bool ShowMessage(const std::string&) override { return true; }
     void FatalError(const std::string&, int) override {}
     uint32_t GetDealSeed() override { return 1; }
     int64_t GetDate() override { return 0; }
