@@ -350,6 +350,7 @@ int BriskAppBase::DrawScreenshotFlash(bool widgetsDrawn) {
             if (note.onScreen) {
                 note.onScreen = false;
                 m_widgetManager->MarkAllDirty();  // the next draw paints the note over
+                m_timing.quietUpdates = 0;        // ... before the loop rests
             }
         } else if (!note.onScreen || widgetsDrawn) {
             // Top left, clear of every screen's controls: a dark plate and pale text.
@@ -384,6 +385,7 @@ int BriskAppBase::DrawScreenshotFlash(bool widgetsDrawn) {
     }
     if (--m_flashFrames == 0) {
         m_widgetManager->MarkAllDirty();  // the next draw paints the edge over
+        m_timing.quietUpdates = 0;        // ... before the loop rests
     }
     return m_flashFrames + 1;
 }
