@@ -23,12 +23,17 @@
 #             the same game time with nothing moving, on the manual clock
 #   session:  1002 deals at full speed, with resident memory, threads and
 #             open files at deal 51 and deal 1002
+#   pad:      a gamepad (SDL's virtual joystick) on the application's own
+#             loop at rest under X: the loop thread's wake-ups a second with
+#             the pad open against none; a press to its key; repeats of a
+#             held direction after its release; a Shutdown asked from
+#             another thread to the loop's end
 # Every copy of the game gets its own working, data, config and runtime
 # folders, so another copy on the machine cannot make it a second instance.
 # Usage: scripts/bench.sh [RUNS] [IDLE_SECONDS]     (defaults 5 and 10)
 # VQ_BENCH_GAME names another game program to measure (with its data.pak
 # beside it), for a comparison with an older build; VQ_BENCH_PARTS picks
-# parts (default "drawing startup idle motion session").
+# parts (default "drawing startup idle motion session pad").
 # Needs the packages of scripts/install-deps.sh (Xvfb, xdotool).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -36,7 +41,7 @@ runs=${1:-5}
 idle_seconds=${2:-10}
 build=$PWD/build
 game=$(realpath "${VQ_BENCH_GAME:-$build/vornique}")
-parts=" ${VQ_BENCH_PARTS:-drawing startup idle motion session} "
+parts=" ${VQ_BENCH_PARTS:-drawing startup idle motion session pad} "
 part() { [[ $parts == *" $1 "* ]]; }
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -297,6 +302,28 @@ if part motion; then
         "$work/motion.turn.ref" ms "nothing moving, same time"
     row "the celebration (960 ms), CPU" "$work/motion.celebration.ours" \
         "$work/motion.celebration.ref" ms "nothing moving, same time"
+fi
+
+# --- gamepad ------------------------------------------------------------------------------------
+
+if part pad; then
+    for ((i = 0; i < runs; ++i)); do
+        SDL_AUDIODRIVER=none xvfb-run -a -s "-screen 0 1280x1024x24" "$build/bench/pad_wake" 10 \
+            >"$work/pad.txt" 2>/dev/null || true
+        awk -v w="$work" '$1 == "wakes-nopad" { print $2 >> (w "/pad.wakes.none") }
+            $1 == "wakes-pad" { print $2 >> (w "/pad.wakes.open") }
+            $1 == "press" && $2 != "lost" { print $2 >> (w "/pad.press") }
+            $1 == "after-release" { print $2 >> (w "/pad.release") }
+            $1 == "press" && $2 == "lost" { lost++ }
+            $1 == "shutdown" { print $2 >> (w "/pad.shutdown") }
+            END { print lost + 0 >> (w "/pad.lost") }' "$work/pad.txt"
+    done
+    row "loop wake-ups a second at rest, a gamepad open" "$work/pad.wakes.open" \
+        "$work/pad.wakes.none" "" "no gamepad"
+    row "gamepad press at rest to its key (wall; a frame is 10 ms)" "$work/pad.press" "" ms
+    row "gamepad taps of 100 ms never seen, of 10 a run" "$work/pad.lost" "" ""
+    row "repeats of a held direction after its release" "$work/pad.release" "" ""
+    row "Shutdown from another thread to the loop's end, at rest (wall)" "$work/pad.shutdown" "" ms
 fi
 
 if part session; then
