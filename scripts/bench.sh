@@ -5,7 +5,8 @@
 # them side by side, so that both see the same machine.
 #   drawing:  opaque background blit against memcpy of a frame; the whole
 #             scene (background, 20 cards, 200 glyphs) against pixman
-#   present:  one frame through SDL's renderer against a window-surface update
+#   present:  one frame through SDL's renderer against a window-surface update;
+#             a screenshot's PNG encoding against libpng's default level
 #   start-up: exec to the first start-screen frame, full screen on a
 #             1024 x 768 screen and windowed on a 1280 x 1024 one, each
 #             against a bare SDL program showing one frame in the same mode;
@@ -123,6 +124,10 @@ if part drawing; then
             --benchmark_format=csv >"$work/present.csv" 2>/dev/null || true
         bench_time "$work/present.csv" BM_PresentThroughRenderer 3 >>"$work/present.ours"
         bench_time "$work/present.csv" BM_PresentWindowSurface 3 >>"$work/present.ref"
+        "$build/bench/resources_bench" --benchmark_format=csv \
+            --benchmark_filter='^BM_EncodeScreenshotPng' >"$work/png.csv" 2>/dev/null || true
+        bench_time "$work/png.csv" BM_EncodeScreenshotPng1024x768/1 >>"$work/shot.ours"
+        bench_time "$work/png.csv" BM_EncodeScreenshotPng1024x768/0 >>"$work/shot.ref"
     done
     row "opaque background blit, 1024 x 768 (CPU)" "$work/blit.ours" "$work/blit.ref" us \
         "memcpy of a frame"
@@ -130,6 +135,8 @@ if part drawing; then
         "$work/scene.ref" us pixman
     row "present one frame (wall)" "$work/present.ours" "$work/present.ref" us \
         "window-surface update"
+    row "screenshot PNG encoding, 1024 x 768 (CPU; F12 waits for it)" "$work/shot.ours" \
+        "$work/shot.ref" us "libpng's default level"
 fi
 
 # --- start-up -------------------------------------------------------------------------------

@@ -323,7 +323,8 @@ std::string BriskAppBase::TakeScreenshot() {
     for (size_t i = 0; i < out.m_bits.size(); ++i) {
         out.m_bits[i] = bits[i] | 0xFF000000u;
     }
-    if (!ImageLib::WritePNG(path, out)) {
+    // Encoded for speed: the flash and the note answer F12 only once it is written.
+    if (!ImageLib::WritePNGFast(path, out)) {
         std::fprintf(stderr, "%s: the screenshot \"%s\" could not be written\n",
                      m_identity.productName.c_str(), path.c_str());
         return {};
