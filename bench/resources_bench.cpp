@@ -57,6 +57,20 @@ void BM_DecodePng1024x768(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodePng1024x768)->Unit(benchmark::kMillisecond);
 
+// A screenshot's encoding (F12 waits for it) against the usual one.
+void BM_EncodeScreenshotPng1024x768(benchmark::State& state) {
+    const ImageLib::Image picture = Picture();
+    size_t size = 0;
+    for (auto _ : state) {
+        const auto bytes =
+            state.range(0) != 0 ? ImageLib::EncodePNGFast(picture) : ImageLib::EncodePNG(picture);
+        size = bytes.size();
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    state.counters["file_kb"] = static_cast<double>(size) / 1024;
+}
+BENCHMARK(BM_EncodeScreenshotPng1024x768)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
 void BM_ReadEvery300ArchiveEntries(benchmark::State& state) {
     const fs::path dir = fs::temp_directory_path() / ("vq-pakbench-" + std::to_string(getpid()));
     fs::create_directories(dir);

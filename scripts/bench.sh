@@ -5,7 +5,8 @@
 # them side by side, so that both see the same machine.
 #   drawing:  opaque background blit against memcpy of a frame; the whole
 #             scene (background, 20 cards, 200 glyphs) against pixman
-#   present:  one frame through SDL's renderer against a window-surface update
+#   present:  one frame through SDL's renderer against a window-surface update;
+#             a screenshot's PNG encoding against libpng's default level
 #   start-up: exec to the first start-screen frame, full screen on a
 #             1024 x 768 screen and windowed on a 1280 x 1024 one, each
 #             against a bare SDL program showing one frame in the same mode;
@@ -23,12 +24,17 @@
 #             the same game time with nothing moving, on the manual clock
 #   session:  1002 deals at full speed, with resident memory, threads and
 #             open files at deal 51 and deal 1002
+#   pad:      a gamepad (SDL's virtual joystick) on the application's own
+#             loop at rest under X: the loop thread's wake-ups a second with
+#             the pad open against none; a press to its key; repeats of a
+#             held direction after its release; a Shutdown asked from
+#             another thread to the loop's end
 # Every copy of the game gets its own working, data, config and runtime
 # folders, so another copy on the machine cannot make it a second instance.
 # Usage: scripts/bench.sh [RUNS] [IDLE_SECONDS]     (defaults 5 and 10)
 # VQ_BENCH_GAME names another game program to measure (with its data.pak
 # beside it), for a comparison with an older build; VQ_BENCH_PARTS picks
-# parts (default "drawing startup idle motion session").
+# parts (default "drawing startup idle motion session pad").
 # Needs the packages of scripts/install-deps.sh (Xvfb, xdotool).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -36,7 +42,7 @@ runs=${1:-5}
 idle_seconds=${2:-10}
 build=$PWD/build
 game=$(realpath "${VQ_BENCH_GAME:-$build/vornique}")
-parts=" ${VQ_BENCH_PARTS:-drawing startup idle motion session} "
+parts=" ${VQ_BENCH_PARTS:-drawing startup idle motion session pad} "
 part() { [[ $parts == *" $1 "* ]]; }
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -118,6 +124,10 @@ if part drawing; then
             --benchmark_format=csv >"$work/present.csv" 2>/dev/null || true
         bench_time "$work/present.csv" BM_PresentThroughRenderer 3 >>"$work/present.ours"
         bench_time "$work/present.csv" BM_PresentWindowSurface 3 >>"$work/present.ref"
+        "$build/bench/resources_bench" --benchmark_format=csv \
+            --benchmark_filter='^BM_EncodeScreenshotPng' >"$work/png.csv" 2>/dev/null || true
+        bench_time "$work/png.csv" BM_EncodeScreenshotPng1024x768/1 >>"$work/shot.ours"
+        bench_time "$work/png.csv" BM_EncodeScreenshotPng1024x768/0 >>"$work/shot.ref"
     done
     row "opaque background blit, 1024 x 768 (CPU)" "$work/blit.ours" "$work/blit.ref" us \
         "memcpy of a frame"
@@ -125,6 +135,8 @@ if part drawing; then
         "$work/scene.ref" us pixman
     row "present one frame (wall)" "$work/present.ours" "$work/present.ref" us \
         "window-surface update"
+    row "screenshot PNG encoding, 1024 x 768 (CPU; F12 waits for it)" "$work/shot.ours" \
+        "$work/shot.ref" us "libpng's default level"
 fi
 
 # --- start-up -------------------------------------------------------------------------------
@@ -297,6 +309,28 @@ if part motion; then
         "$work/motion.turn.ref" ms "nothing moving, same time"
     row "the celebration (960 ms), CPU" "$work/motion.celebration.ours" \
         "$work/motion.celebration.ref" ms "nothing moving, same time"
+fi
+
+# --- gamepad ------------------------------------------------------------------------------------
+
+if part pad; then
+    for ((i = 0; i < runs; ++i)); do
+        SDL_AUDIODRIVER=none xvfb-run -a -s "-screen 0 1280x1024x24" "$build/bench/pad_wake" 10 \
+            >"$work/pad.txt" 2>/dev/null || true
+        awk -v w="$work" '$1 == "wakes-nopad" { print $2 >> (w "/pad.wakes.none") }
+            $1 == "wakes-pad" { print $2 >> (w "/pad.wakes.open") }
+            $1 == "press" && $2 != "lost" { print $2 >> (w "/pad.press") }
+            $1 == "after-release" { print $2 >> (w "/pad.release") }
+            $1 == "press" && $2 == "lost" { lost++ }
+            $1 == "shutdown" { print $2 >> (w "/pad.shutdown") }
+            END { print lost + 0 >> (w "/pad.lost") }' "$work/pad.txt"
+    done
+    row "loop wake-ups a second at rest, a gamepad open" "$work/pad.wakes.open" \
+        "$work/pad.wakes.none" "" "no gamepad"
+    row "gamepad press at rest to its key (wall; a frame is 10 ms)" "$work/pad.press" "" ms
+    row "gamepad taps of 100 ms never seen, of 10 a run" "$work/pad.lost" "" ""
+    row "repeats of a held direction after its release" "$work/pad.release" "" ""
+    row "Shutdown from another thread to the loop's end, at rest (wall)" "$work/pad.shutdown" "" ms
 fi
 
 if part session; then

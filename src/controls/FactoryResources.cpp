@@ -259,21 +259,25 @@ size_t Factory_impl::CountSoundIdsInUse() {
     return m_soundIds.CountUsed();
 }
 
-int32_t Factory_impl::LoadSound(const std::string& path) {
+int32_t Factory_impl::LoadSound(const std::string& path, bool music) {
     const int32_t id = TakeSoundId();
     if (id >= kSoundTableSize) {
         ReturnSoundId(id);
         return -1;
     }
     Brisk::SoundManager* sounds = m_app->GetSoundManager();
-    Brisk::MusicInterface* music = m_app->GetMusicInterface();
+    Brisk::MusicInterface* songs = m_app->GetMusicInterface();
     std::lock_guard lock(m_soundLock);
     SoundEntry& entry = m_sounds[id];
+    if (music && songs != nullptr && songs->LoadMusicFile(id, path)) {
+        entry = {SoundPlayer::Music, 0};
+        return id;
+    }
     if (sounds != nullptr && sounds->LoadSoundFile(id, path)) {
         entry = {SoundPlayer::SoundManager, 0};
         return id;
     }
-    if (music != nullptr && music->LoadMusicFile(id, path)) {
+    if (!music && songs != nullptr && songs->LoadMusicFile(id, path)) {
         entry = {SoundPlayer::Music, 0};
         return id;
     }

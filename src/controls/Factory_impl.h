@@ -247,8 +247,9 @@ public:
 
     // --- sounds, by loaded sound id ------------------------------------------
     // The sound manager is tried first, then the music interface; -1 when
-    // neither loads the path.
-    int32_t LoadSound(const std::string& path);
+    // neither loads the path. `music`: a song, tried on the music interface
+    // first, which streams it.
+    int32_t LoadSound(const std::string& path, bool music = false);
     void UnloadSound(int32_t* id);
     // `music`: the instance plays under the music volume.
     void PlaySound(int32_t id, bool loop, bool music = false);

@@ -36,7 +36,7 @@ Sound_impl::~Sound_impl() {
 }
 
 int32_t Sound_impl::Load(const std::string& path) {
-    m_loadedId = m_factory->LoadSound(path);
+    m_loadedId = m_factory->LoadSound(path, m_music);
     return m_loadedId;
 }
 

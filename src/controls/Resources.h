@@ -36,6 +36,8 @@ public:
     // 0.0 silent to 1.0 full; kept for later plays.
     virtual void SetVolume(double volume) = 0;
     // Plays it as music: under the music volume, not the effects volume.
+    // Set before `Load`, it also streams the file through the music
+    // interface instead of decoding it whole.
     virtual void SetMusic(bool on) = 0;
 };
 

@@ -187,10 +187,7 @@ void GameImpl::Initialize() {
     }
     m_exitDialog->GetDialog()->SetSize(FooterLayout::kExitDialogSize.width,
                                        FooterLayout::kExitDialogSize.height);
-    m_music = LoadSound("sounds/back.ogg", 0.2);
-    if (m_music != nullptr) {
-        m_music->SetMusic(true);  // under the music volume
-    }
+    m_music = LoadSong("sounds/back.ogg", 0.2);
 
     m_links[1]->SetPosition(FooterLayout::kTitleLink.x, FooterLayout::kTitleLink.y);
     m_links[0]->SetPosition(FooterLayout::kMoreGames.x, FooterLayout::kMoreGames.y);

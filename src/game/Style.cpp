@@ -36,4 +36,12 @@ ControlLibrary::ISound* LoadSound(const std::string& path, double volume) {
     return sound;
 }
 
+ControlLibrary::ISound* LoadSong(const std::string& path, double volume) {
+    ControlLibrary::ISound* song = ControlLibrary::GetFactory()->CreateSound();
+    song->SetMusic(true);
+    song->Load(path);
+    song->SetVolume(volume);
+    return song;
+}
+
 }  // namespace Gamespace

@@ -34,5 +34,7 @@ ControlLibrary::IButtonVO* MakeButton(const ButtonStyle& style, const std::strin
 // (what cannot be loaded is left empty: its texts or sound are skipped).
 ControlLibrary::IFont* LoadFont(const std::string& path);
 ControlLibrary::ISound* LoadSound(const std::string& path, double volume = 1.0);
+// A song: streamed and played under the music volume.
+ControlLibrary::ISound* LoadSong(const std::string& path, double volume);
 
 }  // namespace Gamespace

@@ -5,8 +5,11 @@
 
 #include "support/SoundFiles.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "controls/ImageVO.h"
 #include "controls/ResourceObjects.h"
@@ -253,9 +256,10 @@ protected:
     Brisk::StreamMusicInterface* music = nullptr;
 };
 
-// The sound manager takes names without extension and tries its formats;
-// anything else (a module, or a name given with its extension) goes to the
-// music interface. Either way a deal's click sound must leave nothing behind.
+// The sound manager takes names without extension and tries its formats, and
+// names with one of its formats' extensions as given; anything else (a
+// module) goes to the music interface. Either way a deal's click sound must
+// leave nothing behind.
 struct DealCase {
     const char* path;
     bool soundManager;
@@ -285,9 +289,50 @@ TEST_P(ClickSoundTest, AThousandDealsOfClickSoundsLeakNothing) {
     factory->ReleaseSound(click);
 }
 
-INSTANTIATE_TEST_SUITE_P(Players, ClickSoundTest,
-                         ::testing::Values(DealCase{"sounds/click", true},
-                                           DealCase{"sounds/click.wav", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Players, ClickSoundTest,
+    ::testing::Values(DealCase{"sounds/click", true}, DealCase{"sounds/click.wav", true},
+                      DealCase{"music/song.mod", false}),
+    [](const ::testing::TestParamInfo<DealCase>& info) {
+        std::string name = info.param.path;
+        std::replace_if(
+            name.begin(), name.end(),
+            [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+        return name;
+    });
+
+// A song asked for as music is streamed by the music interface even when the
+// sound manager could decode it, and follows the music volume, not the
+// effects volume; an effect does the opposite.
+TEST_F(SoundRoutingTest, SongsStreamUnderTheMusicVolumeEffectsPlayUnderTheirOwn) {
+    ISound* song = factory->CreateSound();
+    song->SetMusic(true);
+    ASSERT_GE(song->Load("sounds/long.wav"), 0);
+    EXPECT_EQ(music->CountLoadedSongs(), 1u);
+    EXPECT_EQ(soundManager->CountLoadedSounds(), 0);
+    ISound* effect = factory->CreateSound();
+    ASSERT_GE(effect->Load("sounds/long.wav"), 0);
+    EXPECT_EQ(soundManager->CountLoadedSounds(), 1);
+
+    const struct {
+        double music;
+        double effects;
+        bool songHeard;
+        bool effectHeard;
+    } cases[] = {{0, 1, false, true}, {1, 0, true, false}, {0, 0, false, false}};
+    for (const auto& c : cases) {
+        app.SetMusicVolume(c.music);
+        app.SetSfxVolume(c.effects);
+        song->Play(true);
+        EXPECT_EQ(Peak(441) > 0, c.songHeard) << c.music << " " << c.effects;
+        song->Stop();
+        effect->Play(false);
+        EXPECT_EQ(Peak(441) > 0, c.effectHeard) << c.music << " " << c.effects;
+        effect->Stop();
+    }
+    factory->ReleaseSound(song);
+    factory->ReleaseSound(effect);
+}
 
 TEST_F(SoundRoutingTest, ASoundTheSoundManagerRejectsPlaysAsLoopingMusic) {
     ISound* song = factory->CreateSound();

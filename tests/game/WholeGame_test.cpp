@@ -18,6 +18,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -433,6 +434,51 @@ TEST_F(Screenshots, AScreenshotIsNamedOnScreenButNotInThePicture) {
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->m_bits[kNote] & 0xFFFFFFu, before);
     EXPECT_EQ(run(400), before) << "the note stays";
+}
+
+// On a screen at rest the loop sleeps between inputs; it still wakes for the
+// flash's frames and the note's end, so the picture returns to the one before
+// F12 on time. The loop's own sleeps move the clock here, as they would the
+// real one.
+TEST_F(Screenshots, TheFlashAndTheNoteEndOnTimeOnAScreenAtRest) {
+    CreatePlayer("Uma");
+    const std::vector<uint32_t> before = Screen("rest-before");
+    const uint32_t* bits = app->GetDisplay()->GetScreenImage()->GetBits();
+    auto same = [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            if (((bits[i] ^ before[i]) & 0xFFFFFFu) != 0) {
+                return false;
+            }
+        }
+        return true;
+    };
+    constexpr size_t kEdgeRow = 1024 * 3;  // a row inside the flash's white edge
+    TestSupport::PushKey(Window(), SDLK_F12, true);
+    TestSupport::PushKey(Window(), SDLK_F12, false);
+    const uint32_t pressed = appClock.Milliseconds();
+    std::optional<uint32_t> flashGone;
+    std::optional<uint32_t> noteGone;
+    bool flashSeen = false;
+    for (int step = 0; step < 5000 && appClock.Milliseconds() - pressed < 10'000 && !noteGone;
+         ++step) {
+        bool updated = false;
+        app->UpdateAppStep(&updated);
+        const uint32_t now = appClock.Milliseconds() - pressed;
+        const bool edgeClear = same(kEdgeRow, kEdgeRow + 1024);
+        flashSeen = flashSeen || !edgeClear;
+        if (flashSeen && edgeClear && !flashGone) {
+            flashGone = now;
+        }
+        if (flashGone && same(0, before.size())) {
+            noteGone = now;
+        }
+    }
+    ASSERT_TRUE(flashSeen);
+    ASSERT_TRUE(flashGone) << "the flash stays";
+    ASSERT_TRUE(noteGone) << "the note stays";
+    EXPECT_LE(*flashGone, 12 * 10 + 50u) << "12 frames of flash";
+    EXPECT_GE(*noteGone, 2000u);
+    EXPECT_LE(*noteGone, 2000 + 50u) << "a note of 2 s";
 }
 
 TEST_F(WholeGame, EveryScreenIsDrawn) {

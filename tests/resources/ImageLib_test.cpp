@@ -58,19 +58,22 @@ class ImageFilesTest : public TestSupport::TempDirTest {
 protected:
 };
 
+// The usual encoding and the fast one a screenshot uses.
 TEST(PngCodec, RoundTripKeepsEveryPixelAndAlpha) {
     const Image img = Pattern(37, 23, 5);
-    const auto bytes = ImageLib::EncodePNG(img);
-    ASSERT_FALSE(bytes.empty());
-    auto back = ImageLib::DecodePNG(bytes.data(), bytes.size());
-    ASSERT_NE(back, nullptr);
-    EXPECT_EQ(back->m_width, 37);
-    EXPECT_EQ(back->m_bits, img.m_bits);
-    // A corrupted or cut file gives none, not a crash.
-    auto cut = bytes;
-    cut.resize(cut.size() / 2);
-    EXPECT_EQ(ImageLib::DecodePNG(cut.data(), cut.size()), nullptr);
-    EXPECT_EQ(ImageLib::DecodePNG(bytes.data(), 7), nullptr);
+    for (auto encode : {&ImageLib::EncodePNG, &ImageLib::EncodePNGFast}) {
+        const auto bytes = encode(img);
+        ASSERT_FALSE(bytes.empty());
+        auto back = ImageLib::DecodePNG(bytes.data(), bytes.size());
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->m_width, 37);
+        EXPECT_EQ(back->m_bits, img.m_bits);
+        // A corrupted or cut file gives none, not a crash.
+        auto cut = bytes;
+        cut.resize(cut.size() / 2);
+        EXPECT_EQ(ImageLib::DecodePNG(cut.data(), cut.size()), nullptr);
+        EXPECT_EQ(ImageLib::DecodePNG(bytes.data(), 7), nullptr);
+    }
 }
 
 // A glyph sheet's kind of picture: white with 256 alpha levels plus the

@@ -278,6 +278,53 @@ TEST_F(SoundTest, WithoutADataFolderNothingIsCachedOrCreated) {
     EXPECT_FALSE(fs::exists("tones/tone"));
 }
 
+// A name with a format's extension names its file; a name without one gets
+// each format's extension in turn; a name with another extension (a module)
+// is not a sound the manager plays. Decoded files are cached either way.
+TEST_F(SoundTest, NamesWithAFormatsExtensionAreReadAsGiven) {
+    Write("sounds/beep.wav", Wave(4410, 16000));
+    Write("sounds/tone.ogg", OggTone(2205));
+    Write("sounds/Loud.WAV", Wave(441, 16000));
+    Write("music/song.mod", TestSupport::TinyModule());
+    const struct {
+        const char* path;
+        bool loads;
+        size_t frames;
+        const char* cache;  // written under the data folder, or null
+    } cases[] = {
+        {"sounds/beep.wav", true, 4410, nullptr},
+        {"sounds/beep", true, 4410, nullptr},
+        {"sounds/tone.ogg", true, 2205, "data/sounds/tone"},
+        {"sounds/tone", true, 2205, "data/sounds/tone"},
+        {"sounds/Loud.WAV", true, 441, nullptr},
+        {"sounds/missing.wav", false, 0, nullptr},
+        {"sounds/missing.ogg", false, 0, nullptr},
+        {"sounds/beep.wav.ogg", false, 0, nullptr},
+        {"music/song.mod", false, 0, nullptr},
+    };
+    Mixer mixer;
+    for (const auto& c : cases) {
+        fs::remove_all("data");
+        DSoundManager manager(&mixer, &clock);
+        manager.SetDataFolder("data/");
+        EXPECT_EQ(manager.LoadSoundFile(20, c.path), c.loads) << c.path;
+        const auto* samples = manager.GetSamples(20);
+        EXPECT_EQ(samples != nullptr ? samples->Frames() : 0u, c.frames) << c.path;
+        if (c.cache != nullptr) {
+            EXPECT_TRUE(fs::is_regular_file(c.cache)) << c.path;
+        }
+    }
+    // The same file by either name: the cache made by one serves the other.
+    DSoundManager manager(&mixer, &clock);
+    manager.SetDataFolder("data/");
+    ASSERT_TRUE(manager.LoadSoundFile(21, "sounds/tone.ogg"));
+    const auto stamp = fs::last_write_time("sounds/tone.ogg");
+    Write("sounds/tone.ogg", {'b', 'r', 'o', 'k', 'e', 'n'});
+    fs::last_write_time("sounds/tone.ogg", stamp);
+    EXPECT_TRUE(manager.LoadSoundFile(22, "sounds/tone"));
+    EXPECT_TRUE(manager.LoadSoundFile(23, "sounds/tone.ogg"));
+}
+
 TEST(SoundReaders, AuFilesInMuLawAndLinear) {
     auto au = [](uint32_t encoding, std::vector<uint8_t> samples) {
         std::vector<uint8_t> a = {'.', 's', 'n', 'd'};

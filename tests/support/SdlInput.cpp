@@ -73,9 +73,11 @@ VirtualPad::~VirtualPad() {
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
-void VirtualPad::SetButton(int button, bool down) {
+void VirtualPad::SetButton(int button, bool down, bool pump) {
     SDL_JoystickSetVirtualButton(m_joystick, button, down ? 1 : 0);
-    SDL_PumpEvents();
+    if (pump) {
+        SDL_PumpEvents();
+    }
 }
 
 void VirtualPad::SetAxis(int axis, int16_t value) {

@@ -34,8 +34,10 @@ public:
     VirtualPad(const VirtualPad&) = delete;
     VirtualPad& operator=(const VirtualPad&) = delete;
     bool IsPlugged() const { return m_joystick != nullptr; }
-    // An SDL_GameControllerButton held or let go.
-    void SetButton(int button, bool down);
+    // An SDL_GameControllerButton held or let go. `pump`: SDL reads it at
+    // once; without, it waits for the program's next look at the pads, as a
+    // player's press does.
+    void SetButton(int button, bool down, bool pump = true);
     // An SDL_GameControllerAxis moved to `value`.
     void SetAxis(int axis, int16_t value);
     void Unplug();

@@ -208,6 +208,10 @@ void BriskAppBase::SwitchScreenMode(bool windowed, bool use3D, bool force) {
     }
     Set3DAcceleration(use3D, false);
     m_windowSettings.isWindowed = windowed;
+    // The old window goes only once the new one is shown. Without a window
+    // manager the keyboard focus goes nowhere when the focused window goes,
+    // and a key pressed before the new window took it was lost.
+    const std::unique_ptr<Platform::Window> previous = std::move(m_window);
     MakeWindow();
     if (m_window != nullptr && !m_life.shutdown) {
         m_window->Show();

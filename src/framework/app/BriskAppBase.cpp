@@ -174,6 +174,7 @@ Platform::WindowId BriskAppBase::GetMainWindowId() const {
 void BriskAppBase::Shutdown() {
     if (!IsMainThread()) {
         m_life.deferredShutdown = true;
+        WakeMainLoop();  // a loop waiting for input sees it now, not at its next input
         return;
     }
     if (m_life.shutdown) {

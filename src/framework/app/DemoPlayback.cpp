@@ -341,7 +341,8 @@ std::string BriskAppBase::TakeScreenshot() {
     for (size_t i = 0; i < out.m_bits.size(); ++i) {
         out.m_bits[i] = bits[i] | 0xFF000000u;
     }
-    if (!ImageLib::WritePNG(path, out)) {
+    // Encoded for speed: the flash and the note answer F12 only once it is written.
+    if (!ImageLib::WritePNGFast(path, out)) {
         std::fprintf(stderr, "%s: the screenshot \"%s\" could not be written\n",
                      m_identity.productName.c_str(), path.c_str());
         return {};
@@ -368,6 +369,7 @@ int BriskAppBase::DrawScreenshotFlash(bool widgetsDrawn) {
             if (note.onScreen) {
                 note.onScreen = false;
                 m_widgetManager->MarkAllDirty();  // the next draw paints the note over
+                m_timing.quietUpdates = 0;        // ... before the loop rests
             }
         } else if (!note.onScreen || widgetsDrawn) {
             // Top left, clear of every screen's controls: a dark plate and pale text.
@@ -402,6 +404,7 @@ int BriskAppBase::DrawScreenshotFlash(bool widgetsDrawn) {
     }
     if (--m_flashFrames == 0) {
         m_widgetManager->MarkAllDirty();  // the next draw paints the edge over
+        m_timing.quietUpdates = 0;        // ... before the loop rests
     }
     return m_flashFrames + 1;
 }

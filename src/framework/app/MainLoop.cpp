@@ -617,7 +617,13 @@ bool BriskAppBase::DrawOrSleep(const FramePace& pace, bool allowSleep, uint32_t*
         return false;
     }
     ++m_counters.sleeps;
-    const uint32_t wait = MayWaitForInput() ? std::min(MsUntilNextDue(), kMaxIdleWaitMs) : 0;
+    // A screenshot's note is due to go, drawn over, at its time.
+    const uint32_t noteLeft =
+        m_screenshotNote.text.empty()
+            ? kMaxIdleWaitMs
+            : static_cast<uint32_t>(std::max<int32_t>(0, TickDiff(m_screenshotNote.until, Now())));
+    const uint32_t wait =
+        MayWaitForInput() ? std::min({MsUntilNextDue(), kMaxIdleWaitMs, noteLeft}) : 0;
     if (wait <= static_cast<uint32_t>(sleep)) {
         Platform::EventPump::Sleep(*m_clock, static_cast<uint32_t>(sleep));
         m_timing.pumpDue = true;
@@ -656,7 +662,7 @@ bool BriskAppBase::MayWaitForInput() {
 bool BriskAppBase::UpdatesWanted() const {
     return (m_musicInterface != nullptr && m_musicInterface->IsFading()) ||
            (m_widgetManager != nullptr && m_widgetManager->HasHeldButtons()) ||
-           m_padKeys.IsRepeating();
+           m_padKeys.IsRepeating() || m_flashFrames > 0;  // the flash counts drawn frames
 }
 
 void BriskAppBase::WakeMainLoop() {

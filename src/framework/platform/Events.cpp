@@ -298,6 +298,9 @@ void TranslateText(const SDL_TextInputEvent& e, const EventPump::Handler& handle
 
 namespace {
 
+// Gamepads open in any pump. Main thread only.
+int g_openPads = 0;
+
 struct ControllerCloser {
     void operator()(SDL_GameController* pad) const { SDL_GameControllerClose(pad); }
 };
@@ -344,6 +347,8 @@ struct EventPump::Gamepads {
         int stick[2] = {0, 0};
     };
     std::map<SDL_JoystickID, Pad> pads;  // by instance id
+    // Keeps g_openPads in step with `pads`.
+    void Counted(int before) { g_openPads += static_cast<int>(pads.size()) - before; }
 
     // The stick on `axis` (0 across, 1 up and down) moved to `value`.
     void Stick(Pad& pad, int axis, Sint16 value, const Handler& handler) {
@@ -380,7 +385,9 @@ EventPump::EventPump() : m_pads(std::make_unique<Gamepads>()) {
 }
 
 EventPump::~EventPump() {
+    const int before = static_cast<int>(m_pads->pads.size());
     m_pads->pads.clear();  // closed before the service ends
+    m_pads->Counted(before);
     if (m_pads->started) {
         SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     }
@@ -453,7 +460,9 @@ void EventPump::Translate(const SDL_Event& e, const Handler& handler) {
             if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
                 const SDL_JoystickID id =
                     SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+                const int before = static_cast<int>(m_pads->pads.size());
                 m_pads->pads[id].controller.reset(pad);  // the same pad again: one handle
+                m_pads->Counted(before);
             }
             return;
         case SDL_CONTROLLERDEVICEREMOVED: {
@@ -463,7 +472,9 @@ void EventPump::Translate(const SDL_Event& e, const Handler& handler) {
                 for (int axis = 0; axis < 2; ++axis) {
                     m_pads->Stick(pad->second, axis, 0, handler);
                 }
+                const int before = static_cast<int>(m_pads->pads.size());
                 m_pads->pads.erase(pad);
+                m_pads->Counted(before);
             }
             return;
         }
@@ -498,6 +509,36 @@ void EventPump::Translate(const SDL_Event& e, const Handler& handler) {
 namespace {
 Uint32 g_lastFullPump = 0;
 constexpr Uint32 kFullPumpEveryMs = 250;
+// How often a wait looks at open gamepads: one frame at the usual pace.
+constexpr uint32_t kPadLookEveryMs = 10;
+
+// A gamepad is read by polling (SDL has no descriptor of it to wait on):
+// reads the open pads and says whether that queued any event.
+bool PadsHaveNews() {
+    SDL_GameControllerUpdate();
+    return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_JOYAXISMOTION,
+                          SDL_CONTROLLERSENSORUPDATE) > 0;
+}
+
+// One stretch of WaitForInput: true when the wait should end (input or a
+// Wake came, or nothing could have told it).
+bool WaitSlice(Clock& clock, uint32_t ms, uint32_t unwatchedMs) {
+    if (&clock != &SystemClock()) {
+        clock.Sleep(ms);
+        return false;
+    }
+    switch (WaitForWindowSystemOrWake(ms)) {
+        case WaitEnd::Early:
+            return true;
+        case WaitEnd::TimedOut:
+            return false;
+        case WaitEnd::Unwatched:
+            break;
+    }
+    clock.Sleep(std::min(ms, unwatchedMs));
+    return true;  // input could not have ended it: the loop looks now
+}
+
 }  // namespace
 
 int EventPump::Pump(const Handler& handler, const std::function<bool()>& stop) {
@@ -510,6 +551,10 @@ int EventPump::Pump(const Handler& handler, const std::function<bool()>& stop) {
     if (!WindowSystemQuiet() || now - g_lastFullPump >= kFullPumpEveryMs) {
         g_lastFullPump = now;
         SDL_PumpEvents();
+    } else if (g_openPads > 0) {
+        // A press or release is seen at the next frame, not the next full
+        // pump (a held direction would repeat on past its release).
+        SDL_GameControllerUpdate();
     }
     while ((!stop || !stop()) &&
            SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
@@ -529,11 +574,19 @@ void EventPump::WaitForInput(Clock& clock, uint32_t ms, uint32_t unwatchedMs) {
     if (ms == 0) {
         return;
     }
-    if (&clock != &SystemClock()) {
-        clock.Sleep(ms);
-    } else if (!WaitForWindowSystemOrWake(ms)) {
-        clock.Sleep(std::min(ms, unwatchedMs));
+    if (g_openPads > 0) {
+        // Looks at the pads once a frame, and ends the wait when they have
+        // news; without a pad the wait sleeps through.
+        for (uint32_t waited = 0; waited < ms;) {
+            const uint32_t slice = std::min(ms - waited, kPadLookEveryMs);
+            if (WaitSlice(clock, slice, std::min(slice, unwatchedMs)) || PadsHaveNews()) {
+                return;
+            }
+            waited += slice;
+        }
+        return;
     }
+    WaitSlice(clock, ms, unwatchedMs);
 }
 
 void EventPump::Wake() {

@@ -39,7 +39,9 @@ public:
     // Waits up to `ms` for input or a Wake, whichever comes first. On the
     // system clock with a watched window system the wait ends early; without
     // one it lasts at most `unwatchedMs` (input could not end it). A manual
-    // clock advances by `ms`. Main thread only.
+    // clock advances by `ms`. While a gamepad is open, the pads are read
+    // every frame of the wait, and news from them ends it (on any clock).
+    // Main thread only.
     static void WaitForInput(Clock& clock, uint32_t ms, uint32_t unwatchedMs);
     // Ends the main thread's current or next WaitForInput at once. Any
     // thread, also a signal handler.

@@ -6,16 +6,11 @@
 #include <SDL.h>
 
 #include <cstdlib>
-#include <cstring>
+#include <string>
 #include <utility>
 
 namespace Brisk::Platform {
 namespace {
-
-bool RequestedDriver(const char* name) {
-    const char* wanted = std::getenv("SDL_VIDEODRIVER");
-    return wanted != nullptr && std::strcmp(wanted, name) == 0;
-}
 
 std::string NoDisplayText() {
     std::string exe = ExecutablePath();
@@ -28,30 +23,53 @@ std::string NoDisplayText() {
            exe;
 }
 
-// Why the display servers the environment names could not be reached: SDL
-// says so only when asked for that driver by name.
-std::string DisplayDriverErrors() {
+}  // namespace
+
+namespace detail {
+
+VideoInit StartVideo(const VideoSteps& steps) {
+    const char* requested = steps.environment("SDL_VIDEODRIVER");
+    // No display server named and no driver asked for: nothing to connect to.
+    // Checked first so that the drivers' own complaints do not reach the user.
+    if (requested == nullptr && steps.environment("DISPLAY") == nullptr &&
+        steps.environment("WAYLAND_DISPLAY") == nullptr) {
+        return {VideoStatus::NoDisplay, NoDisplayText()};
+    }
+    if (!steps.start(nullptr)) {
+        return {VideoStatus::Failed, "The video system could not be initialised: " + steps.error()};
+    }
+    // Without a display SDL silently falls back to a headless driver; only
+    // tests ask for one on purpose.
+    const std::string name = steps.driver();
+    if ((name != "offscreen" && name != "dummy") || (requested != nullptr && name == requested)) {
+        return {VideoStatus::Ok, {}};
+    }
+    steps.stop();
+    // The display the environment names may have refused only for a moment
+    // (SDL then falls back quietly): asked for by name, it connects or says why.
     std::string reasons;
     const std::pair<const char*, const char*> servers[] = {{"DISPLAY", "x11"},
                                                            {"WAYLAND_DISPLAY", "wayland"}};
     for (const auto& [variable, driver] : servers) {
-        const char* value = std::getenv(variable);
+        const char* value = steps.environment(variable);
         if (value == nullptr) {
             continue;
         }
-        SDL_ClearError();
-        if (SDL_VideoInit(driver) == 0) {
-            SDL_VideoQuit();
-            continue;
+        if (steps.start(driver)) {
+            return {VideoStatus::Ok, {}};
         }
-        const char* error = SDL_GetError();
+        const std::string error = steps.error();
         reasons += std::string("\n") + variable + "=" + value + ": " +
-                   (error != nullptr && *error != '\0' ? error : "cannot be reached");
+                   (error.empty() ? "cannot be reached" : error);
     }
-    return reasons;
+    std::string text = NoDisplayText();
+    if (!reasons.empty()) {
+        text += "\nSDL could not open the display named by the environment:" + reasons;
+    }
+    return {VideoStatus::NoDisplay, text};
 }
 
-}  // namespace
+}  // namespace detail
 
 VideoInit InitVideo() {
     // Software presentation path: SDL's defaults route even the software
@@ -62,30 +80,29 @@ VideoInit InitVideo() {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
 
-    // No display server named and no driver asked for: nothing to connect to.
-    // Checked first so that the drivers' own complaints do not reach the user.
-    if (std::getenv("SDL_VIDEODRIVER") == nullptr && std::getenv("DISPLAY") == nullptr &&
-        std::getenv("WAYLAND_DISPLAY") == nullptr) {
-        return {VideoStatus::NoDisplay, NoDisplayText()};
-    }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        return {VideoStatus::Failed,
-                std::string("The video system could not be initialised: ") + SDL_GetError()};
-    }
-    // Without a display SDL silently falls back to a headless driver; only
-    // tests ask for one on purpose.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    const std::string name = driver != nullptr ? driver : "";
-    if ((name == "offscreen" || name == "dummy") && !RequestedDriver(name.c_str())) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        const std::string reasons = DisplayDriverErrors();
-        std::string text = NoDisplayText();
-        if (!reasons.empty()) {
-            text += "\nSDL could not open the display named by the environment:" + reasons;
+    detail::VideoSteps steps;
+    steps.start = [](const char* driver) {
+        SDL_ClearError();
+        if (driver != nullptr) {
+            SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
         }
-        return {VideoStatus::NoDisplay, text};
-    }
-    return {VideoStatus::Ok, {}};
+        const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+        if (driver != nullptr) {
+            SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        }
+        return started;
+    };
+    steps.driver = [] {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        return std::string(driver != nullptr ? driver : "");
+    };
+    steps.stop = [] { SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS); };
+    steps.error = [] {
+        const char* error = SDL_GetError();
+        return std::string(error != nullptr ? error : "");
+    };
+    steps.environment = [](const char* variable) -> const char* { return std::getenv(variable); };
+    return detail::StartVideo(steps);
 }
 
 void ShutdownVideo() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -30,6 +31,25 @@ struct VideoInit {
     VideoStatus status = VideoStatus::Failed;
     std::string message;  // what went wrong, for the user
 };
+
+namespace detail {
+// The steps InitVideo takes on SDL, replaceable so that its decisions can be
+// tried without a display.
+struct VideoSteps {
+    // Starts video and events with `driver` (null: SDL's own choice); false
+    // on failure, with the reason in `error`.
+    std::function<bool(const char* driver)> start;
+    std::function<std::string()> driver;  // the driver started
+    std::function<void()> stop;
+    std::function<std::string()> error;
+    std::function<const char*(const char* variable)> environment;
+};
+// InitVideo's decisions on `steps`: when SDL fell back on a headless driver
+// nobody asked for, each display server the environment names is tried by
+// its driver; one that connects is used (a display that was busy for a
+// moment is no missing display), else the result says why none did.
+[[nodiscard]] VideoInit StartVideo(const VideoSteps& steps);
+}  // namespace detail
 
 // Starts the video and event subsystems. Safe to call more than once; each
 // successful call must be paired with ShutdownVideo. Main thread only.

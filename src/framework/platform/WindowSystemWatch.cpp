@@ -123,14 +123,14 @@ bool SleepWatchingWindowSystem(uint32_t ms) {
 #endif
 }
 
-bool WaitForWindowSystemOrWake(uint32_t ms) {
+WaitEnd WaitForWindowSystemOrWake(uint32_t ms) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     if (g_display == nullptr || ms > INT_MAX) {
-        return false;
+        return WaitEnd::Unwatched;
     }
     g_verdict = Verdict::Unknown;
     if (QLength(g_display) > 0) {
-        return true;  // already read and waiting in the client library's queue
+        return WaitEnd::Early;  // already read and waiting in the client library's queue
     }
     std::array<pollfd, 2> fds{};
     fds[0].fd = ConnectionNumber(g_display);
@@ -138,16 +138,16 @@ bool WaitForWindowSystemOrWake(uint32_t ms) {
     fds[1].fd = g_wakeFd.load();
     fds[1].events = POLLIN;
     const nfds_t count = fds[1].fd >= 0 ? 2 : 1;
-    if (poll(fds.data(), count, static_cast<int>(ms)) > 0 && count == 2 &&
-        (fds[1].revents & POLLIN) != 0) {
+    const int ready = poll(fds.data(), count, static_cast<int>(ms));
+    if (ready > 0 && count == 2 && (fds[1].revents & POLLIN) != 0) {
         uint64_t requests = 0;
         // Taking the count resets it; the descriptor never blocks.
         [[maybe_unused]] const ssize_t got = read(fds[1].fd, &requests, sizeof requests);
     }
-    return true;
+    return ready == 0 ? WaitEnd::TimedOut : WaitEnd::Early;
 #else
     static_cast<void>(ms);
-    return false;
+    return WaitEnd::Unwatched;
 #endif
 }
 

@@ -22,10 +22,16 @@ bool WindowSystemQuiet();
 // watched.
 bool SleepWatchingWindowSystem(uint32_t ms);
 
+enum class WaitEnd {
+    Unwatched,  // nothing is watched: no wait took place
+    TimedOut,   // the whole time passed quietly
+    Early,      // the connection had something, a wake came, or a signal
+};
+
 // Waits up to `ms` milliseconds, ending early when the watched connection
 // has something or WakeWindowSystemWait is called (before or during the
-// wait). Returns false, without waiting, when nothing is watched.
-bool WaitForWindowSystemOrWake(uint32_t ms);
+// wait). Returns at once when nothing is watched.
+WaitEnd WaitForWindowSystemOrWake(uint32_t ms);
 
 // Ends the current or next WaitForWindowSystemOrWake at once. Any thread;
 // safe in a signal handler. Nothing when no connection was ever watched.

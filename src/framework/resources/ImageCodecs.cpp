@@ -281,7 +281,10 @@ std::vector<uint8_t> WritePngRows(Header header, const std::vector<png_bytep>& r
 
 }  // namespace
 
-std::vector<uint8_t> EncodePNG(const Image& image) {
+namespace {
+// `fast`: the least compression and one cheap row filter, for a picture
+// wanted now more than small (zlib's default level costs several times more).
+std::vector<uint8_t> EncodeTrueColourPNG(const Image& image, bool fast) {
     if (image.m_width <= 0 || image.m_height <= 0) {
         return {};
     }
@@ -298,10 +301,23 @@ std::vector<uint8_t> EncodePNG(const Image& image) {
                          PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
             png_color_8 bits{8, 8, 8, 8, 8};
             png_set_sBIT(png, info, &bits);
+            if (fast) {
+                png_set_compression_level(png, 1);
+                png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+            }
             png_write_info(png, info);
             png_set_bgr(png);  // memory order is blue, green, red, alpha
         },
         rows);
+}
+}  // namespace
+
+std::vector<uint8_t> EncodePNG(const Image& image) {
+    return EncodeTrueColourPNG(image, false);
+}
+
+std::vector<uint8_t> EncodePNGFast(const Image& image) {
+    return EncodeTrueColourPNG(image, true);
 }
 
 std::vector<uint8_t> EncodePNGIndexed(const Image& image) {
@@ -413,6 +429,10 @@ bool WriteBytes(const std::string& fileName, const std::vector<uint8_t>& bytes) 
 
 bool WritePNG(const std::string& fileName, const Image& image) {
     return WriteBytes(fileName, EncodePNG(image));
+}
+
+bool WritePNGFast(const std::string& fileName, const Image& image) {
+    return WriteBytes(fileName, EncodePNGFast(image));
 }
 
 bool WriteJPEG(const std::string& fileName, const Image& image) {

@@ -93,9 +93,13 @@ std::unique_ptr<Image> DecodeGIF(const uint8_t* data, size_t size);
 
 // Writes the image to a file; false when the file cannot be written.
 [[nodiscard]] bool WritePNG(const std::string& fileName, const Image& image);
+// The same pixels, encoded several times faster into a larger file: for a
+// picture someone waits for (a screenshot).
+[[nodiscard]] bool WritePNGFast(const std::string& fileName, const Image& image);
 [[nodiscard]] bool WriteJPEG(const std::string& fileName, const Image& image);
 // Encodes to memory (used by tests and tools); empty on failure.
 std::vector<uint8_t> EncodePNG(const Image& image);
+std::vector<uint8_t> EncodePNGFast(const Image& image);
 // The same pixels as an indexed PNG (a palette with alpha, a byte a pixel)
 // when the image has at most 256 colours, else as EncodePNG does.
 std::vector<uint8_t> EncodePNGIndexed(const Image& image);

@@ -159,6 +159,20 @@ bool DSoundManager::LoadSoundFile(int id, const std::string& path) {
     Sound& sound = m_sounds[static_cast<size_t>(id)];
     sound.path = path;
 
+    // A name that carries a format's extension ("sounds/click.ogg") names
+    // its file: it is read as given. Other names get each format's extension
+    // in turn.
+    const size_t dot = ExtensionDot(path);
+    const std::string extension =
+        dot == std::string::npos ? std::string() : ToLowerAscii(path.substr(dot + 1));
+    if (extension == "wav") {
+        if (auto wave = ReadWaveFile(path)) {
+            sound.samples = std::move(wave);  // read directly: nothing to cache
+            return true;
+        }
+    }
+    const bool decodedAsGiven = extension == "ogg" || extension == "au";
+
     // Without a data folder nothing is cached: the game's own folder holds
     // only what the game ships and saves.
     const bool relative = !m_dataFolder.empty() && path.size() > 2 && path[0] != '\\' &&
@@ -175,13 +189,15 @@ bool DSoundManager::LoadSoundFile(int id, const std::string& path) {
         std::error_code ec;
         std::filesystem::create_directories(std::filesystem::path(cachePath).parent_path(), ec);
     }
-    if (auto wave = ReadWaveFile(path + ".wav")) {
-        sound.samples = std::move(wave);
-        return true;
-    }
     std::shared_ptr<Platform::PcmSamples> decoded;
     std::string source;
-    if ((decoded = DecodeOggFile(path + ".ogg")) != nullptr) {
+    if (decodedAsGiven &&
+        (decoded = extension == "ogg" ? DecodeOggFile(path) : ReadAuFile(path)) != nullptr) {
+        source = path;
+    } else if (auto wave = ReadWaveFile(path + ".wav")) {
+        sound.samples = std::move(wave);
+        return true;
+    } else if ((decoded = DecodeOggFile(path + ".ogg")) != nullptr) {
         source = path + ".ogg";
     } else if ((decoded = ReadAuFile(path + ".au")) != nullptr) {
         source = path + ".au";
