@@ -67,14 +67,27 @@ void GameImpl::SetSysApp(KernelLibrary::ISysApp* sysApp) {
 
 void GameImpl::LoadCardSets() {
     CardSets* sets = CardSets::Instance();
+    // Pictures are made on a worker thread as they are needed; a demo, which
+    // replays frame by frame, makes them at once.
+    KernelLibrary::ISysApp* sysApp = m_sysApp;
+    sets->SetWorker(sysApp != nullptr && sysApp->RunsWorkOnThreads(),
+                    KernelLibrary::CardCacheFolder(), [sysApp] {
+                        if (sysApp != nullptr) {
+                            sysApp->WakeMainLoop();
+                        }
+                    });
+    // Only names are read here: the first frame never waits for a picture.
     const std::vector<std::string> refused = sets->LoadOwnSets(KernelLibrary::CardSetRoots());
-    if (!refused.empty() && m_sysApp != nullptr) {
+    if (!refused.empty()) {
+        // Told on the start screen; here for a player who started from a terminal.
         std::string lines;
         for (const std::string& line : refused) {
             lines += "\n" + line;
         }
-        m_sysApp->ShowMessage(
-            Filled("These card sets cannot be used and are not offered:{sets}", {{"sets", lines}}));
+        std::fprintf(
+            stderr, "%s\n",
+            Filled("These card sets cannot be used and are not offered:{sets}", {{"sets", lines}})
+                .c_str());
     }
     const std::string runFolder = m_sysApp != nullptr ? m_sysApp->GetCardSetFolder() : "";
     if (runFolder.empty()) {
@@ -87,6 +100,18 @@ void GameImpl::LoadCardSets() {
                             "with the player's own choice of cards.",
                             {{"folder", runFolder}, {"why", *problem}})
                          .c_str());
+    }
+}
+
+void GameImpl::Poll() {
+    if (m_exitButton == nullptr) {
+        return;  // not initialised
+    }
+    PlayerList* players = PlayerList::Instance();
+    static const Player kNobody;
+    const Player& player = players->GetPlayers().empty() ? kNobody : players->GetCurrent();
+    if (CardSets::Instance()->Poll(player)) {
+        m_startModule->OnCardSetsChanged();
     }
 }
 
@@ -238,6 +263,7 @@ void GameImpl::Release() {
     static_cast<void>(SaveOptions());
     m_gameModule->Release();
     m_playersDialog.reset();
+    CardSets::Instance()->StopWork();  // a decode ends at its next row
     m_startModule->Release();
     m_exitDialog.reset();
     m_optionsDialog.reset();
@@ -271,6 +297,8 @@ std::vector<BaseDialog*> GameImpl::OpenableDialogs() const {
             newPlayer != nullptr ? newPlayer->GetDeleteDialog() : nullptr,
             newPlayer,
             m_startModule->GetStatisticsDialog(),
+            m_startModule->GetCardCheckDialog(),
+            m_startModule->GetCardProblemsDialog(),
             m_startModule->GetCardsDialog(),
             m_gameModule->GetFinishDialog(),
             m_gameModule->GetMatchDialog(),
@@ -333,8 +361,8 @@ std::vector<GameImpl::KeyTarget> GameImpl::StartKeyTargets() {
     for (ControlLibrary::IButtonVO* b : m_startModule->GetRowButtons()) {
         targets.push_back(button(b));
     }
-    for (KeyTarget target :
-         {button(m_startModule->GetCreateButton()), button(m_exitButton), link(1), link(0)}) {
+    for (KeyTarget target : {button(m_startModule->GetCreateButton()), button(m_exitButton),
+                             link(1), link(0), button(m_startModule->GetCardDetailsButton())}) {
         targets.push_back(std::move(target));
     }
     return targets;

@@ -49,6 +49,12 @@ public:
     virtual int64_t GetDate() = 0;
     // The card set folder given with "-cards=" (absolute), or empty.
     virtual std::string GetCardSetFolder() { return {}; }
+    // Whether slow work (decoding the player's pictures) runs on a thread of
+    // its own: in the program as played, not while a demo replays or records
+    // frame by frame, nor in tests that step the program.
+    virtual bool RunsWorkOnThreads() { return false; }
+    // Ends the main loop's wait for input at once. Any thread.
+    virtual void WakeMainLoop() {}
     // Speaks `language` ("de"...) from now on, English when the game has no
     // catalogue for it.
     virtual void SetLanguage(const std::string& /*language*/) {}

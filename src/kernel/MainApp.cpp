@@ -50,6 +50,7 @@ void IGameBridge::Update() {
     if (m_game == nullptr || !m_started || m_factory == nullptr) {
         return;
     }
+    m_game->Poll();
     bool redraw = false;
     m_factory->TakeRedrawRequest(&redraw);
     if (redraw) {
@@ -159,6 +160,7 @@ void MainApp::StartTime() {
     m_timeFollowsUpdates = IsPlayingDemo() || IsRecordingDemo();
     if (!m_timeFollowsUpdates) {
         time->StartTimer();
+        m_timerStarted = true;
     }
 }
 

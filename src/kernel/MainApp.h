@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 #include "framework/app/BriskAppBase.h"
@@ -47,6 +48,8 @@ public:
     void SetLanguage(const std::string& language) override { UseLanguage({language}); }
     static constexpr size_t kMaxCatalogueBytes = 1u << 20;
     std::string GetCardSetFolder() override { return m_cardSetFolder; }
+    bool RunsWorkOnThreads() override { return m_timerStarted; }
+    void WakeMainLoop() override { Brisk::BriskAppBase::WakeMainLoop(); }
     // "-cards=PATH": a card set folder for this run, made absolute against
     // the folder the program was started in.
     void HandleCommandLineParam(const std::string& name, const std::string& value) override;
@@ -94,8 +97,9 @@ private:
     ControlLibrary::IFactoryFrameTarget* m_factoryTarget = nullptr;
     bool m_quitRequested = false;
     bool m_timeFollowsUpdates = false;
-    std::string m_playbackFolder;  // the scratch copy a playback uses
-    std::string m_cardSetFolder;   // "-cards="
+    std::string m_playbackFolder;             // the scratch copy a playback uses
+    std::string m_cardSetFolder;              // "-cards="
+    std::atomic<bool> m_timerStarted{false};  // the time system runs on its own thread
 };
 
 }  // namespace KernelLibrary
