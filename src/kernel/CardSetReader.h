@@ -34,7 +34,7 @@ inline constexpr int kCardSourceSize = 256;
 // At start each card root is listed up to this many folders, all roots
 // together for at most kCardListingBudget.
 inline constexpr size_t kMaxCardSetFolders = 400;
-inline constexpr std::chrono::milliseconds kCardListingBudget{1500};
+inline constexpr std::chrono::milliseconds kCardListingBudget{1000};
 
 // One file of a set's folder: its name and bytes, or why it could not be read.
 struct CardSetFile {
