@@ -107,11 +107,11 @@ CardSet Listed(const KernelLibrary::CardSetListing& listing) {
 
 }  // namespace
 
-void CardSets::SetWorker(bool threaded, const std::string& cacheFolder,
-                         std::function<void()> wake) {
+void CardSets::SetWorker(KernelLibrary::CardPictureWorker::Mode mode,
+                         const std::string& cacheFolder, std::function<void()> wake) {
     StopWork();
     m_worker =
-        std::make_unique<KernelLibrary::CardPictureWorker>(cacheFolder, threaded, std::move(wake));
+        std::make_unique<KernelLibrary::CardPictureWorker>(cacheFolder, mode, std::move(wake));
 }
 
 void CardSets::StopWork() {
@@ -122,7 +122,8 @@ void CardSets::StopWork() {
 
 KernelLibrary::CardPictureWorker& CardSets::Worker() {
     if (m_worker == nullptr) {
-        m_worker = std::make_unique<KernelLibrary::CardPictureWorker>("", false, nullptr);
+        m_worker = std::make_unique<KernelLibrary::CardPictureWorker>(
+            "", KernelLibrary::CardPictureWorker::Mode::AtOnce, nullptr);
     }
     return *m_worker;
 }

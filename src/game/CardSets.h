@@ -8,12 +8,7 @@
 #include <vector>
 
 #include "game/Profiles.h"
-
-namespace KernelLibrary {
-struct CardSetListing;
-class CardPictureWorker;
-struct CardJobResult;
-}  // namespace KernelLibrary
+#include "kernel/CardPictures.h"
 
 namespace Gamespace {
 
@@ -64,11 +59,14 @@ public:
     // folder cannot be used: then nothing changes.
     std::optional<std::string> UseForThisRun(const std::string& folder);
 
-    // Where pictures are made: on a worker thread of its own (`threaded`)
-    // or at once (demos, tests), kept decoded in `cacheFolder` (empty: not
-    // kept); `wake` ends the main loop's wait. Without a call, at once and
-    // not kept.
-    void SetWorker(bool threaded, const std::string& cacheFolder, std::function<void()> wake);
+    // Where pictures are made: on a worker thread of its own, at once
+    // (demos, tests) or when a test says, kept decoded in `cacheFolder`
+    // (empty: not kept); `wake` ends the main loop's wait. Without a call,
+    // at once and not kept.
+    void SetWorker(KernelLibrary::CardPictureWorker::Mode mode, const std::string& cacheFolder,
+                   std::function<void()> wake);
+    // The worker (tests run a held one's jobs).
+    KernelLibrary::CardPictureWorker& Worker();
     // Ends the worker's job at its next row, and the worker.
     void StopWork();
     // Takes in what the worker finished and asks for the set `player` plays
@@ -110,7 +108,6 @@ private:
     void TakeThumbnails(KernelLibrary::CardJobResult& result);
     // Forgets the cards of an own set made ready, which is listed again.
     void Unload(CardSet& set);
-    KernelLibrary::CardPictureWorker& Worker();
 
     std::vector<CardSet> m_sets;
     std::unique_ptr<CardSet> m_runSet;

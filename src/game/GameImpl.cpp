@@ -10,6 +10,7 @@
 #include "game/OptionsDlg.h"
 #include "game/Profiles.h"
 #include "game/StartMgr.h"
+#include "kernel/CardPictures.h"
 #include "kernel/CardSetReader.h"
 #include "kernel/FileStore.h"
 #include "kernel/ISysApp.h"
@@ -70,12 +71,14 @@ void GameImpl::LoadCardSets() {
     // Pictures are made on a worker thread as they are needed; a demo, which
     // replays frame by frame, makes them at once.
     KernelLibrary::ISysApp* sysApp = m_sysApp;
-    sets->SetWorker(sysApp != nullptr && sysApp->RunsWorkOnThreads(),
-                    KernelLibrary::CardCacheFolder(), [sysApp] {
-                        if (sysApp != nullptr) {
-                            sysApp->WakeMainLoop();
-                        }
-                    });
+    using Mode = KernelLibrary::CardPictureWorker::Mode;
+    const Mode mode =
+        sysApp != nullptr && sysApp->RunsWorkOnThreads() ? Mode::Thread : Mode::AtOnce;
+    sets->SetWorker(mode, KernelLibrary::CardCacheFolder(), [sysApp] {
+        if (sysApp != nullptr) {
+            sysApp->WakeMainLoop();
+        }
+    });
     // Only names are read here: the first frame never waits for a picture.
     const std::vector<std::string> refused = sets->LoadOwnSets(KernelLibrary::CardSetRoots());
     if (!refused.empty()) {

@@ -928,6 +928,15 @@ void StartMgr::OnTimeObjectFinish(int32_t id) {
 
 void StartMgr::OnDialogShown(int32_t id, bool shown) {
     if (m_cardCheck != nullptr && id == m_cardCheck->GetDialogId()) {
+        // The greeting stands where the dialog opens: it waits behind it
+        // whole, not cut through.
+        m_greeting->SetShown(!shown && m_active);
+        m_name->SetShown(!shown && m_active);
+        if (shown) {
+            m_bests->SetShown(false);
+        } else {
+            Refresh();
+        }
         if (!shown && !m_cardCheck->Cancelled() && m_active) {
             m_play->SetShown(false);
             m_observer->OnModuleFinished(m_id);

@@ -308,11 +308,30 @@ CardJobResult RunCardJob(const CardJob& job, const CardPictureCache& cache,
     return result;
 }
 
-CardPictureWorker::CardPictureWorker(std::string cacheFolder, bool threaded,
-                                     std::function<void()> wake)
-    : m_cache(std::move(cacheFolder)), m_wake(std::move(wake)) {
-    if (threaded) {
+CardPictureWorker::CardPictureWorker(std::string cacheFolder, Mode mode, std::function<void()> wake)
+    : m_cache(std::move(cacheFolder)), m_wake(std::move(wake)), m_mode(mode) {
+    if (mode == Mode::Thread) {
         m_thread = std::thread([this] { Run(); });
+    }
+}
+
+void CardPictureWorker::RunQueued() {
+    if (m_mode != Mode::Held) {
+        return;
+    }
+    for (;;) {
+        CardJob job;
+        {
+            std::lock_guard lock(m_lock);
+            if (m_queue.empty() || m_stop) {
+                return;
+            }
+            job = std::move(m_queue.front());
+            m_queue.pop_front();
+        }
+        CardJobResult result = RunCardJob(job, m_cache, &m_stop, nullptr, {});
+        std::lock_guard lock(m_lock);
+        m_results.push_back(std::move(result));
     }
 }
 
@@ -327,13 +346,13 @@ void CardPictureWorker::Stop() {
         m_queue.clear();
     }
     m_changed.notify_all();
-    if (m_thread.joinable()) {
+    if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id()) {
         m_thread.join();
     }
 }
 
 void CardPictureWorker::Submit(CardJob job) {
-    if (!m_thread.joinable()) {
+    if (m_mode == Mode::AtOnce) {
         if (m_stop) {
             return;
         }

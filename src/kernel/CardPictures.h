@@ -90,13 +90,15 @@ CardJobResult RunCardJob(const CardJob& job, const CardPictureCache& cache,
                          const std::function<void()>& picture);
 
 // One worker thread that runs the jobs in turn, the results waiting for the
-// main thread's TakeResults. Without a thread (`threaded` false: demos,
-// which replay frame by frame, and tests) a job runs inside Submit.
+// main thread's TakeResults. Without a thread a job runs inside Submit
+// (AtOnce: demos, which replay frame by frame, and tests), or waits for
+// RunQueued (Held: tests of what is shown while a job runs).
 class CardPictureWorker {
 public:
+    enum class Mode : uint8_t { Thread, AtOnce, Held };
     // `wake` is called on the worker's thread when a result is ready or a
     // picture of a job is done (the main loop then looks).
-    CardPictureWorker(std::string cacheFolder, bool threaded, std::function<void()> wake);
+    CardPictureWorker(std::string cacheFolder, Mode mode, std::function<void()> wake);
     ~CardPictureWorker();
     CardPictureWorker(const CardPictureWorker&) = delete;
     CardPictureWorker& operator=(const CardPictureWorker&) = delete;
@@ -113,6 +115,8 @@ public:
     // Ends the running job at its next row and the thread with it; no job
     // runs after. Returns at once when nothing runs.
     void Stop();
+    // Held: runs the waiting jobs on the calling thread.
+    void RunQueued();
 
 private:
     void Run();
@@ -127,6 +131,7 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_done{0};
     int m_total = 0;
+    Mode m_mode;
     std::thread m_thread;
 };
 

@@ -272,6 +272,40 @@ TEST_F(CardSetsGame, AChosenSetIsCheckedAndADamagedPictureLeftOutOrTheSetRefused
     ExpectFieldFrom(CardSets::Instance()->All().front());
 }
 
+// "Play" while the chosen set is checked waits with the progress on the
+// screen; Escape goes back to the start screen, and once the check is done
+// "Play" deals the set at once.
+TEST_F(CardSetsGame, PlayWaitsForTheCheckAndEscapeGoesBack) {
+    CreatePlayer("Ida");
+    WriteSet("cards/pond", 12);
+    CardSets::Instance()->SetWorker(KernelLibrary::CardPictureWorker::Mode::Held, "", nullptr);
+    ASSERT_TRUE(CardSets::Instance()->LoadOwnSets({"cards/"}).empty());
+    Click(CardsButton());
+    Click(Picker()->GetSetButton(3));  // pond: its thumbnails and check wait
+    Frames(2);
+    EXPECT_EQ(LabelText(Start()->GetCardLine()), "Checking the pictures of \"pond\": 0 of 12");
+    Gamespace::CardCheckDialog* wait = Start()->GetCardCheckDialog();
+    Click(Start()->GetPlayButton());
+    ASSERT_TRUE(Shown(wait));
+    EXPECT_EQ(wait->GetText(), "Checking the pictures of \"pond\": 0 of 12");
+    EXPECT_FALSE(Play()->IsActive());
+    Screen("cards-check-wait");
+    Key(SDLK_ESCAPE);
+    EXPECT_FALSE(Shown(wait));
+    EXPECT_TRUE(Start()->IsActive());
+
+    Click(Start()->GetPlayButton());
+    ASSERT_TRUE(Shown(wait));
+    CardSets::Instance()->Worker().RunQueued();
+    Frames(2);
+    EXPECT_FALSE(Shown(wait));
+    ASSERT_TRUE(Play()->IsActive());
+    const CardSet& pond = CardSets::Instance()->ForPlayer(Current());
+    EXPECT_EQ(pond.id, "own:pond");
+    EXPECT_EQ(pond.faces.size(), 12u);
+    ExpectFieldFrom(pond);
+}
+
 // Many folders that cannot be used are one line on the start screen and a
 // list that scrolls by keys and buttons; no message box comes up.
 TEST_F(CardSetsGame, ManyRefusedFoldersAreOneLineAndAScrollingList) {
