@@ -286,6 +286,9 @@ bool CardSets::Poll(const Player& player) {
         }
     };
     take();
+    for (const std::string& folder : Worker().TakeDropped()) {
+        std::erase(m_thumbnailsAsked, folder);  // asked again when shown again
+    }
     CardSet* wanted = Wanted(player);
     // Only the set played keeps its cards.
     for (size_t i = m_builtIn; i < m_sets.size(); ++i) {

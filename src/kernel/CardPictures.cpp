@@ -367,6 +367,7 @@ void CardPictureWorker::Submit(CardJob job) {
             return;
         }
         if (m_queue.size() >= kMaxQueued) {
+            m_dropped.push_back(m_queue.front().listing.folder);
             m_queue.pop_front();
         }
         m_queue.push_back(std::move(job));
@@ -384,7 +385,15 @@ bool CardPictureWorker::Pending(const std::string& folder, CardJob::Kind kind) c
     auto same = [&](const CardJob& job) {
         return job.kind == kind && job.listing.folder == folder;
     };
-    return (m_running && same(*m_running)) || std::any_of(m_queue.begin(), m_queue.end(), same);
+    return (m_running && same(*m_running)) || std::any_of(m_queue.begin(), m_queue.end(), same) ||
+           std::any_of(m_results.begin(), m_results.end(), [&](const CardJobResult& r) {
+               return r.kind == kind && r.folder == folder;
+           });
+}
+
+std::vector<std::string> CardPictureWorker::TakeDropped() {
+    std::lock_guard lock(m_lock);
+    return std::exchange(m_dropped, {});
 }
 
 std::optional<std::pair<int, int>> CardPictureWorker::Progress(const std::string& folder) const {

@@ -104,11 +104,13 @@ public:
     CardPictureWorker& operator=(const CardPictureWorker&) = delete;
 
     // At most kMaxQueued jobs wait; beyond it the oldest waiting one is
-    // dropped (its asker asks again when it still needs it).
+    // dropped, its folder told by TakeDropped (so it can be asked again).
     static constexpr size_t kMaxQueued = 8;
     void Submit(CardJob job);
     std::vector<CardJobResult> TakeResults();
-    // Whether a job for `folder` of `kind` waits or runs.
+    std::vector<std::string> TakeDropped();
+    // Whether a job for `folder` of `kind` waits, runs, or has its result
+    // waiting for TakeResults.
     bool Pending(const std::string& folder, CardJob::Kind kind) const;
     // The running check's progress: pictures done of all, for `folder`.
     std::optional<std::pair<int, int>> Progress(const std::string& folder) const;
@@ -128,6 +130,7 @@ private:
     std::deque<CardJob> m_queue;
     std::optional<CardJob> m_running;  // the job the thread runs (its kind and folder)
     std::vector<CardJobResult> m_results;
+    std::vector<std::string> m_dropped;  // folders of jobs dropped from a full queue
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_done{0};
     int m_total = 0;

@@ -48,10 +48,14 @@ checked() { ls "$cache"/*.check >/dev/null 2>&1; }
 case=signal-during-check
 rm -rf "$cache"
 start -cards="$fixture/album"
-sleep 1
+# Once the first picture is kept, the check runs (60 photos take seconds).
+deadline=$((SECONDS + 60))
+until ls "$cache"/*.card >/dev/null 2>&1 || ((SECONDS > deadline)); do
+    sleep 0.05
+done
+ls "$cache"/*.card >/dev/null 2>&1 || fail "nothing decoded within 60 s: the check did not start"
 [ "$(windows)" -ge 1 ] || fail "no window while the set is checked"
 checked && fail "the check ended before the signal: no signal during a check was tried"
-ls "$cache"/*.card >/dev/null 2>&1 || fail "nothing decoded yet: the check did not start"
 stop
 
 # --- the whole check: memory bounded, the set played ------------------------------

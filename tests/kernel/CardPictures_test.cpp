@@ -225,6 +225,7 @@ TEST_F(CardPictures, HeldJobsRunWhenAskedAndTheQueueIsBounded) {
     }
     worker.Submit(Check("cards/small/"));
     EXPECT_TRUE(worker.TakeResults().empty());
+    EXPECT_EQ(worker.TakeDropped(), std::vector<std::string>(4, "cards/small/"));
     worker.RunQueued();
     const std::vector<CardJobResult> results = worker.TakeResults();
     ASSERT_EQ(results.size(), CardPictureWorker::kMaxQueued);
