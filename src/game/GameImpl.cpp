@@ -494,10 +494,13 @@ void GameImpl::OnDialogShown(int32_t id, bool shown) {
     }
     if (!shown && m_playersDialog != nullptr && id == m_playersDialog->GetDialogId()) {
         if (m_playersDialog->GetResult() && m_startModule->IsActive()) {
-            LightStartTarget(-1);
-            m_gameModule->SetSeats(m_playersDialog->GetSeats());
-            m_startModule->Hide();
-            m_gameModule->Show();
+            // After the current player's set is checked, when a check runs.
+            m_startModule->StartPlay([this, seats = m_playersDialog->GetSeats()] {
+                LightStartTarget(-1);
+                m_gameModule->SetSeats(seats);
+                m_startModule->Hide();
+                m_gameModule->Show();
+            });
         }
         return;
     }

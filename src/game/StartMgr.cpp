@@ -1,6 +1,8 @@
 #include "game/StartMgr.h"
 
 #include <algorithm>
+#include <utility>
+
 #include "controls/Factory_impl.h"
 #include "game/CardSets.h"
 #include "game/Profiles.h"
@@ -851,18 +853,24 @@ void StartMgr::OnCardSetsChanged() {
     }
 }
 
-void StartMgr::StartPlay() {
+void StartMgr::StartPlay(std::function<void()> start) {
+    if (!start) {
+        start = [this] {
+            m_play->SetShown(false);
+            m_observer->OnModuleFinished(m_id);
+        };
+    }
     PlayerList* players = PlayerList::Instance();
     if (!players->GetPlayers().empty() &&
         CardSets::Instance()->Awaited(players->GetCurrent()) != nullptr) {
         std::string text;
         m_cardLine->GetText(text);
         m_cardCheck->SetText(text);
+        m_afterCheck = std::move(start);
         m_cardCheck->Show(true);
         return;
     }
-    m_play->SetShown(false);
-    m_observer->OnModuleFinished(m_id);
+    start();
 }
 
 void StartMgr::Refresh() {
@@ -905,7 +913,7 @@ void StartMgr::Refresh() {
 
 void StartMgr::OnMouseClick(int32_t id) {
     if (m_play != nullptr && id == m_play->GetId()) {
-        StartPlay();
+        StartPlay({});
     } else if (m_cardDetails != nullptr && id == m_cardDetails->GetId()) {
         m_cardProblems->Show(true);
     } else if (m_create != nullptr && id == m_create->GetId()) {
@@ -937,9 +945,11 @@ void StartMgr::OnDialogShown(int32_t id, bool shown) {
         } else {
             Refresh();
         }
-        if (!shown && !m_cardCheck->Cancelled() && m_active) {
-            m_play->SetShown(false);
-            m_observer->OnModuleFinished(m_id);
+        if (!shown) {
+            std::function<void()> start = std::exchange(m_afterCheck, nullptr);
+            if (start && !m_cardCheck->Cancelled() && m_active) {
+                start();
+            }
         }
         return;
     }

@@ -244,10 +244,13 @@ public:
     // Shown while "Play" waits for the chosen set's check.
     CardCheckDialog* GetCardCheckDialog() const { return m_cardCheck.get(); }
 
+    // Runs `start` (empty: "Play", the solo game) at once, or once the
+    // current player's set is checked when a check runs (the wait shows its
+    // progress; "Cancel" there drops `start`).
+    void StartPlay(std::function<void()> start);
+
 private:
     void RefreshCardLine();
-    // "Play": the game starts, after the chosen set's check when one runs.
-    void StartPlay();
     ControlLibrary::IButtonVO* m_play = nullptr;
     ControlLibrary::IButtonVO* m_create = nullptr;
     ControlLibrary::IImageVO* m_background = nullptr;
@@ -269,6 +272,7 @@ private:
     std::unique_ptr<CardsDialog> m_cards;
     std::unique_ptr<CardProblemsDialog> m_cardProblems;
     std::unique_ptr<CardCheckDialog> m_cardCheck;
+    std::function<void()> m_afterCheck;  // what waits for the check
     ControlLibrary::IStringVO* m_cardLine = nullptr;
     ControlLibrary::IButtonVO* m_cardDetails = nullptr;
     ControlLibrary::IFont* m_cardFont = nullptr;
