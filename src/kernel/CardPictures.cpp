@@ -237,11 +237,15 @@ CardJobResult RunCardJob(const CardJob& job, const CardPictureCache& cache,
                 return result;
             }
             if (source) {
+                // The card as a deal shows it, made small.
+                CardPicture card = CardFromSource(*source);
+                ImageLib::Image cardImage(card.width, card.height);
+                cardImage.m_bits = std::move(card.pixels);
                 int width = 0;
                 int height = 0;
-                ImageLib::FitSize(source->GetWidth(), source->GetHeight(), job.thumbnailSize,
-                                  job.thumbnailSize, &width, &height);
-                result.thumbnails.emplace_back(name, ImageLib::Resample(*source, width, height));
+                ImageLib::FitSize(card.width, card.height, job.thumbnailSize, job.thumbnailSize,
+                                  &width, &height);
+                result.thumbnails.emplace_back(name, ImageLib::Resample(cardImage, width, height));
             }
             count();
         }

@@ -147,7 +147,8 @@ TEST_F(CardPictures, ACheckLeavesOutDamageAndIsRememberedUntilTheFolderChanges) 
         << refused.problem;
 }
 
-// The picker's thumbnails: the named pictures only, fitted to their size.
+// The picker's thumbnails: the named pictures only, each the card a deal
+// shows (the picture on the cream card, round corners), made small.
 TEST_F(CardPictures, ThumbnailsAreMadeOfTheNamedPictures) {
     WriteSet("cards/trip", 10, 400, 200);
     CardJob job;
@@ -159,8 +160,12 @@ TEST_F(CardPictures, ThumbnailsAreMadeOfTheNamedPictures) {
     ASSERT_EQ(result.thumbnails.size(), 3u);
     EXPECT_EQ(result.thumbnails[0].first, "back.jpg");
     EXPECT_EQ(result.thumbnails[0].second.GetWidth(), 56);
-    EXPECT_EQ(result.thumbnails[1].second.GetWidth(), 56);
-    EXPECT_EQ(result.thumbnails[1].second.GetHeight(), 28);
+    const ImageLib::Image& face = result.thumbnails[1].second;
+    EXPECT_EQ(face.GetWidth(), 56);
+    EXPECT_EQ(face.GetHeight(), 56);
+    EXPECT_EQ(face.m_bits[0] >> 24, 0u);               // a round corner
+    EXPECT_EQ(face.m_bits[56 * 6 + 28] >> 24, 0xFFu);  // the card above the wide picture
+    EXPECT_NE(face.m_bits[56 * 6 + 28], face.m_bits[56 * 28 + 28]);
 }
 
 // Waits at most `seconds` for `done`, looking every 10 ms.
