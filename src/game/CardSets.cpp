@@ -273,7 +273,7 @@ void CardSets::TakeThumbnails(KernelLibrary::CardJobResult& result) {
     }
 }
 
-bool CardSets::Poll(const Player& player) {
+bool CardSets::Poll(const Player& player, bool frameShown) {
     bool changed = false;
     auto take = [&] {
         for (KernelLibrary::CardJobResult& result : Worker().TakeResults()) {
@@ -296,7 +296,8 @@ bool CardSets::Poll(const Player& player) {
             Unload(m_sets[i]);
         }
     }
-    if (wanted != nullptr && wanted->state == CardSet::State::Listed) {
+    const bool mayAsk = frameShown || !Worker().Threaded();
+    if (mayAsk && wanted != nullptr && wanted->state == CardSet::State::Listed) {
         Ask(*wanted);
         take();  // made at once without a thread
     }

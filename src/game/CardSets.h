@@ -70,8 +70,10 @@ public:
     // Ends the worker's job at its next row, and the worker.
     void StopWork();
     // Takes in what the worker finished and asks for the set `player` plays
-    // when it is not made yet. True when something shown may have changed.
-    bool Poll(const Player& player);
+    // when it is not made yet; a worker thread is asked only once
+    // `frameShown` (the first frame never waits for a picture). True when
+    // something shown may have changed.
+    bool Poll(const Player& player, bool frameShown = true);
 
     const std::vector<CardSet>& All() const { return m_sets; }
     // The set kept as `id`, or null when it is not offered.

@@ -106,14 +106,14 @@ void GameImpl::LoadCardSets() {
     }
 }
 
-void GameImpl::Poll() {
+void GameImpl::Poll(bool frameShown) {
     if (m_exitButton == nullptr) {
         return;  // not initialised
     }
     PlayerList* players = PlayerList::Instance();
     static const Player kNobody;
     const Player& player = players->GetPlayers().empty() ? kNobody : players->GetCurrent();
-    if (CardSets::Instance()->Poll(player)) {
+    if (CardSets::Instance()->Poll(player, frameShown)) {
         m_startModule->OnCardSetsChanged();
     }
 }

@@ -46,8 +46,9 @@ public:
     void GetVersion(std::string& out) override { out = m_version; }
     // Asks "Are you sure want to exit?" unless it is already asked.
     void RequestClose() override;
-    // Takes in the card pictures made on the worker thread.
-    void Poll() override;
+    // Takes in the card pictures made on the worker thread, and asks for
+    // more once the first frame is shown.
+    void Poll(bool frameShown) override;
 
     void OnModuleFinished(int32_t moduleId) override;
     // "Options" from the in-game menu; the menu opens again when it closes.

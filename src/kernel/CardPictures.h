@@ -117,6 +117,7 @@ public:
     // Ends the running job at its next row and the thread with it; no job
     // runs after. Returns at once when nothing runs.
     void Stop();
+    bool Threaded() const { return m_mode == Mode::Thread; }
     // Held: runs the waiting jobs on the calling thread.
     void RunQueued();
 

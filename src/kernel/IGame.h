@@ -25,8 +25,9 @@ public:
     // The user asked the window to close; the game decides what happens.
     virtual void RequestClose() = 0;
     // Each update of the main loop: takes in what the game's own worker
-    // threads finished. Main thread.
-    virtual void Poll() {}
+    // threads finished; `frameShown` once the first frame was drawn (work
+    // that would compete with it waits until then). Main thread.
+    virtual void Poll(bool /*frameShown*/) {}
 };
 
 }  // namespace KernelLibrary

@@ -50,7 +50,7 @@ void IGameBridge::Update() {
     if (m_game == nullptr || !m_started || m_factory == nullptr) {
         return;
     }
-    m_game->Poll();
+    m_game->Poll(m_drawn);
     bool redraw = false;
     m_factory->TakeRedrawRequest(&redraw);
     if (redraw) {
@@ -60,6 +60,7 @@ void IGameBridge::Update() {
 }
 
 void IGameBridge::Draw(Brisk::Graphics* g) {
+    m_drawn = true;
     m_lastDrawnArea.reset();
     if (m_factory == nullptr || m_app->IsShutdown()) {
         return;

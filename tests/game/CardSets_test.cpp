@@ -382,6 +382,7 @@ TEST_F(RunCardSet, TheFolderGivenIsPlayedThisRun) {
 }
 
 TEST_F(RunCardSet, ABrokenFolderIsToldAndThePlayersChoicePlayed) {
+    Frames(2);  // checked once the first frame is shown
     const std::string told = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(told.find("The card set in \"" + m_folder.string() +
                         "\" cannot be used: 03.png: it is not a PNG or JPEG picture"),
