@@ -196,7 +196,7 @@ CardSet* CardSets::SetOfFolder(const std::string& folder) {
     return nullptr;
 }
 
-CardSet* CardSets::Wanted(const Player& player) {
+const CardSet* CardSets::Wanted(const Player& player) const {
     if (m_runSet != nullptr) {
         return m_runSet.get();
     }
@@ -289,7 +289,7 @@ bool CardSets::Poll(const Player& player, bool frameShown) {
     for (const std::string& folder : Worker().TakeDropped()) {
         std::erase(m_thumbnailsAsked, folder);  // asked again when shown again
     }
-    CardSet* wanted = Wanted(player);
+    const CardSet* wanted = Wanted(player);
     // Only the set played keeps its cards.
     for (size_t i = m_builtIn; i < m_sets.size(); ++i) {
         if (&m_sets[i] != wanted) {
@@ -310,7 +310,7 @@ bool CardSets::Poll(const Player& player, bool frameShown) {
 }
 
 const CardSet* CardSets::Awaited(const Player& player) const {
-    const CardSet* wanted = const_cast<CardSets*>(this)->Wanted(player);
+    const CardSet* wanted = Wanted(player);
     return wanted != nullptr && wanted->state == CardSet::State::Listed ? wanted : nullptr;
 }
 

@@ -104,7 +104,7 @@ public:
 private:
     CardSet* SetOfFolder(const std::string& folder);
     // The own set `player` wants (the run's set first), or null.
-    CardSet* Wanted(const Player& player);
+    const CardSet* Wanted(const Player& player) const;
     void Ask(const CardSet& set);
     void TakeCheck(KernelLibrary::CardJobResult& result);
     void TakeThumbnails(KernelLibrary::CardJobResult& result);
