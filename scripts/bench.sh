@@ -22,6 +22,11 @@
 #   motion:   CPU of a press with its card turn (and a found pair's glow,
 #             260 ms of game time) and of the celebration (960 ms), against
 #             the same game time with nothing moving, on the manual clock
+#   photos:   250 photos of 4000 x 3000 (made once into the build folder)
+#             chosen with -cards=, and 60 of them in cards/, each beside a
+#             plain start in the same runs: exec to the first start-screen
+#             frame, the check of the chosen set, Enter to the first frame of
+#             the dealt field once it is checked, peak memory (VmHWM)
 #   session:  1002 deals at full speed, with resident memory, threads and
 #             open files at deal 51 and deal 1002
 #   pad:      a gamepad (SDL's virtual joystick) on the application's own
@@ -42,7 +47,7 @@ runs=${1:-5}
 idle_seconds=${2:-10}
 build=$PWD/build
 game=$(realpath "${VQ_BENCH_GAME:-$build/vornique}")
-parts=" ${VQ_BENCH_PARTS:-drawing startup idle motion session pad} "
+parts=" ${VQ_BENCH_PARTS:-drawing startup photos idle motion session pad} "
 part() { [[ $parts == *" $1 "* ]]; }
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -203,6 +208,72 @@ if part startup; then
     row "Enter on the start screen to the first frame of the dealt field" "$work/field.ms" "" ms
 fi
 
+# --- big photo folders -------------------------------------------------------------------------
+
+# Under one Xvfb, in turn: a plain start, 250 photos chosen with -cards=, 60
+# photos in cards/; each to its first frame, then (the chosen set once
+# checked) Enter to the dealt field; peak memory before the end.
+photo_runs() {
+    local i d t0 sent pid deadline kind f
+    local album=$build/photo-fixture/album
+    for ((i = 0; i < runs; ++i)); do
+        for kind in plain chosen cards; do
+            d=$(game_folders)
+            local args=()
+            if [ $kind = chosen ]; then
+                args=(-cards="$album")
+            elif [ $kind = cards ]; then
+                mkdir -p "$d/game/cards/holiday"
+                for f in $(ls "$album" | head -60); do
+                    ln "$album/$f" "$d/game/cards/holiday/$f"
+                done
+            fi
+            t0=$(date +%s%N)
+            VQ_STARTUP_REPORT=$d/report VQ_STARTUP_T0_NS=$t0 SDL_AUDIODRIVER=none \
+                with_folders "$d" "$game" -changedir="$d/game" "${args[@]}" &
+            pid=$!
+            deadline=$((SECONDS + 300))
+            while ! grep -q '^frame' "$d/report" 2>/dev/null && ((SECONDS < deadline)); do
+                sleep 0.02
+            done
+            if [ $kind = chosen ]; then
+                while ! ls "$d/data/Vornique/cardcache/"*.check >/dev/null 2>&1 &&
+                    ((SECONDS < deadline)); do
+                    sleep 0.02
+                done
+                echo "$((($(date +%s%N) - t0) / 1000000))" >>"$work/photos.check.ms"
+            fi
+            sleep 0.5
+            sent=$(date +%s%N)
+            xdotool key Return
+            while ! grep -q '^key-frame' "$d/report" 2>/dev/null && ((SECONDS < deadline)); do
+                sleep 0.02
+            done
+            awk '$1 == "VmHWM:" { print $2 / 1024 }' "/proc/$pid/status" >>"$work/photos.$kind.peak"
+            kill -TERM "$pid" 2>/dev/null || true
+            wait "$pid" 2>/dev/null || true
+            awk -v f="$work/photos.$kind.frame" '$1 == "frame" { print $2 >> f }' "$d/report"
+            awk -v f="$work/photos.$kind.field" -v lag="$(((sent - t0) / 1000))" \
+                '$1 == "key-frame" { print $2 - lag / 1000 >> f }' "$d/report"
+        done
+    done
+}
+if part photos; then
+    "$build/tests/make_photos" "$build/photo-fixture/album" 250
+    in_xvfb 1280x1024 photo_runs
+    row "first frame, 250 photos of 4000 x 3000 chosen (-cards=)" "$work/photos.chosen.frame" \
+        "$work/photos.plain.frame" ms "plain start"
+    row "first frame, 60 photos of 4000 x 3000 in cards/" "$work/photos.cards.frame" \
+        "$work/photos.plain.frame" ms "plain start"
+    row "exec to the chosen set checked (60 of its 250 photos decoded)" "$work/photos.check.ms" "" ms
+    row "Enter to the dealt field, the chosen set checked" "$work/photos.chosen.field" \
+        "$work/photos.plain.field" ms "plain start"
+    row "peak memory, 250 photos chosen and checked, then dealt" "$work/photos.chosen.peak" \
+        "$work/photos.plain.peak" MiB "plain start"
+    row "peak memory, 60 photos in cards/, dealt" "$work/photos.cards.peak" \
+        "$work/photos.plain.peak" MiB "plain start"
+fi
+
 # --- idle -------------------------------------------------------------------------------------
 
 # CPU time of a process in ns, from the scheduler's own accounting of every thread.
@@ -346,5 +417,7 @@ echo
 echo "| figure | ours (median) | reference (median) | ratio, min / median / max |"
 echo "|---|---|---|---|"
 printf '%s\n' "${rows[@]}"
-echo
-echo "Session of 1002 deals in $session_ms ms: $soak"
+if part session; then
+    echo
+    echo "Session of 1002 deals in $session_ms ms: $soak"
+fi

@@ -113,10 +113,9 @@ void CardsDialog::ShowPage(size_t page) {
         row.author->SetText(set.author.empty() ? std::string()
                                                : Filled("by {author}", {{"author", set.author}}));
         for (size_t k = 0; k < kThumbnails; ++k) {
-            // The back, then faces spread over the set.
-            const std::string& source =
-                k == 0 ? set.back : set.faces[(k - 1) * set.faces.size() / (kThumbnails - 1)];
-            const std::string thumbnail = sets->Thumbnail(source);
+            // The back, then faces spread over the set; an own set's are made
+            // on the worker thread and shown when they come (Refresh).
+            const std::string thumbnail = sets->ThumbnailOf(row.set, k);
             if (!thumbnail.empty() && row.thumbnails[k]->LoadImage(thumbnail, true)) {
                 row.thumbnails[k]->SetShown(true);
             }
@@ -128,6 +127,12 @@ void CardsDialog::ShowPage(size_t page) {
     m_previous->SetEnabled(paged && m_page > 0);
     m_next->SetEnabled(paged && m_page + 1 < PageCount());
     Layout();
+}
+
+void CardsDialog::Refresh() {
+    if (IsShown()) {
+        ShowPage(m_page);
+    }
 }
 
 void CardsDialog::Layout() {

@@ -22,6 +22,8 @@ public:
     // Opens on the page of the current player's set, its name lit.
     void Show(bool on) override;
     void Layout() override;
+    // The page again, with the thumbnails made since (the sets may have changed).
+    void Refresh();
     void OnMouseClick(int32_t id) override;
     // The shown sets' names in order, then "Previous", "Next", "Cancel".
     std::vector<ControlLibrary::IButtonVO*> KeyButtons() const override;

@@ -11,6 +11,7 @@
 #include "game/OptionsDlg.h"
 #include "game/Profiles.h"
 #include "game/StartMgr.h"
+#include "kernel/CardPictures.h"
 #include "kernel/CardSetReader.h"
 #include "kernel/FileStore.h"
 #include "kernel/ISysApp.h"
@@ -68,14 +69,29 @@ void GameImpl::SetSysApp(KernelLibrary::ISysApp* sysApp) {
 
 void GameImpl::LoadCardSets() {
     CardSets* sets = CardSets::Instance();
+    // Pictures are made on a worker thread as they are needed; a demo, which
+    // replays frame by frame, makes them at once.
+    KernelLibrary::ISysApp* sysApp = m_sysApp;
+    using Mode = KernelLibrary::CardPictureWorker::Mode;
+    const Mode mode =
+        sysApp != nullptr && sysApp->RunsWorkOnThreads() ? Mode::Thread : Mode::AtOnce;
+    sets->SetWorker(mode, KernelLibrary::CardCacheFolder(), [sysApp] {
+        if (sysApp != nullptr) {
+            sysApp->WakeMainLoop();
+        }
+    });
+    // Only names are read here: the first frame never waits for a picture.
     const std::vector<std::string> refused = sets->LoadOwnSets(KernelLibrary::CardSetRoots());
-    if (!refused.empty() && m_sysApp != nullptr) {
+    if (!refused.empty()) {
+        // Told on the start screen; here for a player who started from a terminal.
         std::string lines;
         for (const std::string& line : refused) {
             lines += "\n" + line;
         }
-        m_sysApp->ShowMessage(
-            Filled("These card sets cannot be used and are not offered:{sets}", {{"sets", lines}}));
+        std::fprintf(
+            stderr, "%s\n",
+            Filled("These card sets cannot be used and are not offered:{sets}", {{"sets", lines}})
+                .c_str());
     }
     const std::string runFolder = RunCardSetFolder(m_sysApp);  // a replay's: the recording's
     if (runFolder.empty()) {
@@ -88,6 +104,18 @@ void GameImpl::LoadCardSets() {
                             "with the player's own choice of cards.",
                             {{"folder", runFolder}, {"why", *problem}})
                          .c_str());
+    }
+}
+
+void GameImpl::Poll(bool frameShown) {
+    if (m_exitButton == nullptr) {
+        return;  // not initialised
+    }
+    PlayerList* players = PlayerList::Instance();
+    static const Player kNobody;
+    const Player& player = players->GetPlayers().empty() ? kNobody : players->GetCurrent();
+    if (CardSets::Instance()->Poll(player, frameShown)) {
+        m_startModule->OnCardSetsChanged();
     }
 }
 
@@ -237,6 +265,7 @@ void GameImpl::Release() {
     static_cast<void>(SaveOptions());
     m_gameModule->Release();
     m_playersDialog.reset();
+    CardSets::Instance()->StopWork();  // a decode ends at its next row
     m_startModule->Release();
     m_exitDialog.reset();
     m_optionsDialog.reset();
@@ -271,6 +300,8 @@ std::vector<BaseDialog*> GameImpl::OpenableDialogs() const {
             newPlayer != nullptr ? newPlayer->GetDeleteDialog() : nullptr,
             newPlayer,
             m_startModule->GetStatisticsDialog(),
+            m_startModule->GetCardCheckDialog(),
+            m_startModule->GetCardProblemsDialog(),
             m_startModule->GetCardsDialog(),
             m_gameModule->GetFinishDialog(),
             m_gameModule->GetMatchDialog(),
@@ -333,8 +364,8 @@ std::vector<GameImpl::KeyTarget> GameImpl::StartKeyTargets() {
     for (ControlLibrary::IButtonVO* b : m_startModule->GetRowButtons()) {
         targets.push_back(button(b));
     }
-    for (KeyTarget target :
-         {button(m_startModule->GetCreateButton()), button(m_exitButton), link(1), link(0)}) {
+    for (KeyTarget target : {button(m_startModule->GetCreateButton()), button(m_exitButton),
+                             link(1), link(0), button(m_startModule->GetCardDetailsButton())}) {
         targets.push_back(std::move(target));
     }
     return targets;
@@ -463,10 +494,13 @@ void GameImpl::OnDialogShown(int32_t id, bool shown) {
     }
     if (!shown && m_playersDialog != nullptr && id == m_playersDialog->GetDialogId()) {
         if (m_playersDialog->GetResult() && m_startModule->IsActive()) {
-            LightStartTarget(-1);
-            m_gameModule->SetSeats(m_playersDialog->GetSeats());
-            m_startModule->Hide();
-            m_gameModule->Show();
+            // After the current player's set is checked, when a check runs.
+            m_startModule->StartPlay([this, seats = m_playersDialog->GetSeats()] {
+                LightStartTarget(-1);
+                m_gameModule->SetSeats(seats);
+                m_startModule->Hide();
+                m_gameModule->Show();
+            });
         }
         return;
     }

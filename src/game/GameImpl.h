@@ -46,6 +46,9 @@ public:
     void GetVersion(std::string& out) override { out = m_version; }
     // Asks "Are you sure want to exit?" unless it is already asked.
     void RequestClose() override;
+    // Takes in the card pictures made on the worker thread, and asks for
+    // more once the first frame is shown.
+    void Poll(bool frameShown) override;
 
     void OnModuleFinished(int32_t moduleId) override;
     // "Options" from the in-game menu; the menu opens again when it closes.
@@ -73,7 +76,8 @@ public:
     ControlLibrary::IButtonVO* GetExitButton() const { return m_exitButton; }
     ControlLibrary::ILinkVO* GetLink(int i) const { return m_links[i]; }
     // The start screen's lit button or link (-1: none), in reading order:
-    // "Play", the new-player invitation, "Exit", then the two links.
+    // "Play", the row, the new-player invitation, "Exit", the two links, then
+    // the card line's "Details".
     int GetStartHighlight() const { return m_startHighlight; }
 
 private:

@@ -1,6 +1,8 @@
 #include "game/StartMgr.h"
 
 #include <algorithm>
+#include <utility>
+
 #include "controls/Factory_impl.h"
 #include "game/CardSets.h"
 #include "game/Profiles.h"
@@ -77,6 +79,11 @@ constexpr uint32_t kInvitationHeight = 27;  // its width follows the text
 constexpr int32_t kRowY = kCy + 183;
 constexpr int32_t kRowGap = 14;
 constexpr ButtonShape kRowShape{Layer::kStartButtons, {114, 44}, -15};
+// The card line: at the foot, between "Exit" and the links.
+constexpr int32_t kCardLineY = kScreenHeight - 20;
+constexpr int32_t kCardLineRoom = 600;
+constexpr int32_t kDetailsGap = 8;
+constexpr ButtonShape kDetailsShape{Layer::kLabels, {90, 26}, 0};
 }  // namespace StartLayout
 
 // A name box in `font`, white on black, 14 characters at most, a child of `dialog`.
@@ -685,6 +692,25 @@ void StartMgr::Initialize() {
                  m_greeting, m_name, m_bestsFont, m_bests);
 
     m_cards = std::make_unique<CardsDialog>(this);
+    m_cardProblems = std::make_unique<CardProblemsDialog>(this);
+    m_cardCheck = std::make_unique<CardCheckDialog>(this);
+    m_cardFont = LoadFont("fonts/a_BosaNova14.txt");
+    m_cardLine = factory->CreateStringVO();
+    m_cardLine->SetFont(m_cardFont);
+    m_cardLine->SetAlignment(kAlignCentre, kAlignCentre);
+    m_cardLine->SetZOrder(Layer::kLabels);
+    m_cardLine->SetColour(kPaleYellow);
+    m_cardLine->SetShown(false);
+    const ButtonStyle detailsStyle{
+        m_cardFont,
+        "images/btn_default.png",
+        {{{0, 0, 100, 26}, {0, 26, 100, 26}, {0, 52, 100, 26}, {0, 78, 100, 26}}},
+        {kGold, kWhite, kGrey, Colour{103, 102, 87}, kBlack}};
+    m_cardDetails = MakeButton(detailsStyle, Tr("Details"), StartLayout::kDetailsShape, this);
+    m_cardDetails->SetBackgroundHidden(true);
+    m_cardDetails->AddKeybdObserver(this);
+    m_cardDetails->SetShown(false);
+    m_owned.Keep(m_cardFont, m_cardLine, m_cardDetails);
     AddRowButton(RowSlot::Cards, Tr("Cards"), [this] { m_cards->Show(true); });
     AddRowButton(RowSlot::Statistics, Tr("Statistics"), [this] { m_statistics->Show(true); });
 }
@@ -744,6 +770,8 @@ void StartMgr::LayoutRow() {
 void StartMgr::Release() {
     m_firstRun.Cancel();
     m_row.clear();
+    m_cardProblems.reset();
+    m_cardCheck.reset();
     m_statistics.reset();
     m_newPlayer.reset();
     m_cards.reset();
@@ -762,6 +790,7 @@ void StartMgr::Show() {
     }
     m_play->SetFocus(true);
     Refresh();
+    RefreshCardLine();
     if (PlayerList::Instance()->GetPlayers().empty() && m_firstRunTimer != nullptr) {
         m_firstRunTimer->Start(false, 0);  // finishes at the timer's next step
     }
@@ -777,7 +806,91 @@ void StartMgr::Hide() {
     m_greeting->SetShown(false);
     m_name->SetShown(false);
     m_bests->SetShown(false);
+    m_cardLine->SetShown(false);
+    m_cardDetails->SetShown(false);
     m_active = false;
+}
+
+void StartMgr::RefreshCardLine() {
+    if (m_cardLine == nullptr) {
+        return;
+    }
+    CardSets* sets = CardSets::Instance();
+    PlayerList* players = PlayerList::Instance();
+    static const Player kNobody;
+    const Player& current = players->GetPlayers().empty() ? kNobody : players->GetCurrent();
+    std::vector<std::string> lines = sets->Refused();
+    lines.insert(lines.end(), sets->Dropped().begin(), sets->Dropped().end());
+    m_cardProblems->SetLines(lines);
+    std::string text;
+    bool details = !lines.empty();
+    if (const CardSet* checking = sets->Awaited(current)) {
+        const auto [done, total] = sets->Progress(current);
+        text = Filled("Checking the pictures of \"{set}\": {done} of {total}",
+                      {{"set", checking->name},
+                       {"done", std::to_string(done)},
+                       {"total", std::to_string(total)}});
+        details = false;
+    } else if (const std::string why = sets->NotPlayedWhy(current); !why.empty()) {
+        text = why;
+    } else if (!sets->Refused().empty()) {
+        const size_t n = sets->Refused().size();
+        text = n == 1 ? Tr("1 card folder cannot be used:")
+                      : Filled("{n} card folders cannot be used:", {{"n", std::to_string(n)}});
+    } else if (!sets->Dropped().empty()) {
+        text = Tr("Some pictures of your cards cannot be used:");
+    }
+    m_cardLine->SetText(text);
+    const int32_t width = m_cardFont != nullptr ? m_cardFont->GetTextWidth(text) : 0;
+    const int32_t detailsWidth = static_cast<int32_t>(StartLayout::kDetailsShape.size.width);
+    const int32_t span = width + (details ? StartLayout::kDetailsGap + detailsWidth : 0);
+    const int32_t left = kCx - std::min(span, StartLayout::kCardLineRoom) / 2;
+    SetPosition(m_cardLine, {left + width / 2, StartLayout::kCardLineY});
+    SetPosition(m_cardDetails, {left + width + StartLayout::kDetailsGap + detailsWidth / 2,
+                                StartLayout::kCardLineY});
+    m_cardLine->SetShown(m_active && !text.empty());
+    m_cardDetails->SetShown(m_active && !text.empty() && details);
+    m_cardDetails->SetEnabled(m_active && !text.empty() && details);
+}
+
+void StartMgr::OnCardSetsChanged() {
+    RefreshCardLine();
+    if (m_cards != nullptr) {
+        m_cards->Refresh();
+    }
+    if (m_cardCheck == nullptr || !m_cardCheck->IsShown()) {
+        return;
+    }
+    PlayerList* players = PlayerList::Instance();
+    static const Player kNobody;
+    const Player& current = players->GetPlayers().empty() ? kNobody : players->GetCurrent();
+    std::string text;
+    m_cardLine->GetText(text);
+    if (CardSets::Instance()->Awaited(current) != nullptr) {
+        m_cardCheck->SetText(text);
+    } else {
+        m_cardCheck->Show(false);  // checked: the game starts (OnDialogShown)
+    }
+}
+
+void StartMgr::StartPlay(std::function<void()> start) {
+    if (!start) {
+        start = [this] {
+            m_play->SetShown(false);
+            m_observer->OnModuleFinished(m_id);
+        };
+    }
+    PlayerList* players = PlayerList::Instance();
+    if (!players->GetPlayers().empty() &&
+        CardSets::Instance()->Awaited(players->GetCurrent()) != nullptr) {
+        std::string text;
+        m_cardLine->GetText(text);
+        m_cardCheck->SetText(text);
+        m_afterCheck = std::move(start);
+        m_cardCheck->Show(true);
+        return;
+    }
+    start();
 }
 
 void StartMgr::Refresh() {
@@ -820,8 +933,9 @@ void StartMgr::Refresh() {
 
 void StartMgr::OnMouseClick(int32_t id) {
     if (m_play != nullptr && id == m_play->GetId()) {
-        m_play->SetShown(false);
-        m_observer->OnModuleFinished(m_id);
+        StartPlay({});
+    } else if (m_cardDetails != nullptr && id == m_cardDetails->GetId()) {
+        m_cardProblems->Show(true);
     } else if (m_create != nullptr && id == m_create->GetId()) {
         m_newPlayer->Show(true);
     } else {
@@ -846,6 +960,27 @@ void StartMgr::OnTimeObjectFinish(int32_t id) {
 }
 
 void StartMgr::OnDialogShown(int32_t id, bool shown) {
+    if (m_cardCheck != nullptr && id == m_cardCheck->GetDialogId()) {
+        // The greeting stands where the dialog opens: it waits behind it
+        // whole, not cut through.
+        m_greeting->SetShown(!shown && m_active);
+        m_name->SetShown(!shown && m_active);
+        if (shown) {
+            m_bests->SetShown(false);
+        } else {
+            Refresh();
+        }
+        if (!shown) {
+            std::function<void()> start = std::exchange(m_afterCheck, nullptr);
+            if (start && !m_cardCheck->Cancelled() && m_active) {
+                start();
+            }
+        }
+        return;
+    }
+    if (m_cardProblems != nullptr && id == m_cardProblems->GetDialogId()) {
+        return;
+    }
     if (m_cards != nullptr && id == m_cards->GetDialogId()) {
         // The picker reaches over the invitation: it waits behind it whole,
         // not cut through.

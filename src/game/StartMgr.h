@@ -11,6 +11,7 @@
 #include "controls/IStringVO.h"
 #include "controls/ITextVO.h"
 #include "effects/IEffects.h"
+#include "game/CardNotes.h"
 #include "game/CardsDialog.h"
 #include "game/Dialogs.h"
 #include "game/FieldMgr.h"
@@ -242,8 +243,25 @@ public:
     // The choice of card sets that "Cards" opens.
     CardsDialog* GetCardsDialog() const { return m_cards.get(); }
     ControlLibrary::IStringVO* GetBestsLabel() const { return m_bests; }
+    // The card sets changed (pictures made, a set refused): the card line,
+    // the picker's thumbnails and the wait for a check follow.
+    void OnCardSetsChanged();
+    // The line at the foot of the start screen about the player's card sets
+    // (a check's progress, a set not played, folders that cannot be used),
+    // "Details" opening their list; hidden when there is nothing to say.
+    ControlLibrary::IStringVO* GetCardLine() const { return m_cardLine; }
+    ControlLibrary::IButtonVO* GetCardDetailsButton() const { return m_cardDetails; }
+    CardProblemsDialog* GetCardProblemsDialog() const { return m_cardProblems.get(); }
+    // Shown while "Play" waits for the chosen set's check.
+    CardCheckDialog* GetCardCheckDialog() const { return m_cardCheck.get(); }
+
+    // Runs `start` (empty: "Play", the solo game) at once, or once the
+    // current player's set is checked when a check runs (the wait shows its
+    // progress; "Cancel" there drops `start`).
+    void StartPlay(std::function<void()> start);
 
 private:
+    void RefreshCardLine();
     ControlLibrary::IButtonVO* m_play = nullptr;
     ControlLibrary::IButtonVO* m_create = nullptr;
     ControlLibrary::IImageVO* m_background = nullptr;
@@ -263,6 +281,12 @@ private:
     std::unique_ptr<NewPlayerDialog> m_newPlayer;
     std::unique_ptr<StatisticsDlg> m_statistics;
     std::unique_ptr<CardsDialog> m_cards;
+    std::unique_ptr<CardProblemsDialog> m_cardProblems;
+    std::unique_ptr<CardCheckDialog> m_cardCheck;
+    std::function<void()> m_afterCheck;  // what waits for the check
+    ControlLibrary::IStringVO* m_cardLine = nullptr;
+    ControlLibrary::IButtonVO* m_cardDetails = nullptr;
+    ControlLibrary::IFont* m_cardFont = nullptr;
     TimeLibrary::ITimeObject* m_firstRunTimer = nullptr;  // owned by the time system
     ControlLibrary::IFont* m_measuringFont = nullptr;
     ControlLibrary::IFont* m_labelFont = nullptr;

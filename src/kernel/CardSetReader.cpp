@@ -101,17 +101,6 @@ uint32_t WithAlpha(uint32_t colour, double alpha) {
     return (a << 24) | (colour & 0x00FFFFFF);
 }
 
-std::unique_ptr<ImageLib::Image> Decode(const std::vector<uint8_t>& bytes) {
-    static constexpr uint8_t kPng[] = {0x89, 'P', 'N', 'G'};
-    if (bytes.size() >= 4 && std::equal(std::begin(kPng), std::end(kPng), bytes.begin())) {
-        return ImageLib::DecodePNG(bytes.data(), bytes.size());
-    }
-    if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) {
-        return ImageLib::DecodeJPEG(bytes.data(), bytes.size());
-    }
-    return nullptr;
-}
-
 // The size a PNG's header declares, when the bytes are a PNG.
 std::optional<std::pair<uint32_t, uint32_t>> PngSize(const std::vector<uint8_t>& bytes) {
     if (bytes.size() < 24 || bytes[0] != 0x89 || bytes[1] != 'P') {
@@ -166,7 +155,68 @@ CardPicture ToCard(const ImageLib::Image& picture) {
 
 }  // namespace
 
-std::optional<CardPicture> MakeCardPicture(const std::vector<uint8_t>& bytes, std::string* why) {
+namespace {
+
+// The folder without trailing '/' (which would look through a link), or the
+// reason it is not a set's folder.
+std::optional<std::string> SetFolderPath(const std::string& folder, std::string* problem) {
+    std::string path = folder;
+    while (path.size() > 1 && path.back() == '/') {
+        path.pop_back();
+    }
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(path, ec);
+    if (ec || !fs::exists(status)) {
+        *problem = Tr("the folder does not exist");
+    } else if (fs::is_symlink(status)) {
+        *problem = Tr("the folder is a link, which the game does not follow");
+    } else if (!fs::is_directory(status)) {
+        *problem = Tr("it is not a folder");
+    } else {
+        return path;
+    }
+    return std::nullopt;
+}
+
+// The name and author in set.xml's bytes, over `name` when it gives one.
+void ReadSetInfo(const std::vector<uint8_t>& bytes, const std::string& fileName, std::string* name,
+                 std::string* author) {
+    Brisk::XmlReader xml;
+    xml.OpenText(std::string(bytes.begin(), bytes.end()), fileName);
+    Brisk::XmlNode node;
+    while (xml.NextNode(&node)) {
+        if (node.type != Brisk::XmlNode::Type::Element || Lower(node.name) != "cardset") {
+            continue;
+        }
+        if (const std::string* given = node.Find("name"); given && !CleanName(*given).empty()) {
+            *name = CleanName(*given);
+        }
+        if (const std::string* by = node.Find("author")) {
+            *author = CleanName(*by);
+        }
+        break;
+    }
+}
+
+uint64_t Mix(uint64_t hash, const void* data, size_t size) {
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < size; ++i) {
+        hash = (hash ^ bytes[i]) * 0x100000001B3ull;  // FNV-1a
+    }
+    return hash;
+}
+
+}  // namespace
+
+std::string TooFewReadable(size_t readable, const std::vector<std::string>& dropped) {
+    const std::string left =
+        Format(Tr("only {n} face pictures are left; a set needs at least {least}"),
+               {{"n", std::to_string(readable)}, {"least", std::to_string(kMinCardSetFaces)}});
+    return dropped.empty() ? left : dropped.front() + "; " + left;
+}
+
+std::optional<ImageLib::Image> MakeCardSource(const std::vector<uint8_t>& bytes, int side,
+                                              const std::atomic<bool>* stop, std::string* why) {
     if (const auto declared = PngSize(bytes);
         declared && !ImageLib::SizeAllowed(declared->first, declared->second)) {
         *why = Format(Tr("the picture is too large ({width} x {height} pixels)"),
@@ -174,13 +224,47 @@ std::optional<CardPicture> MakeCardPicture(const std::vector<uint8_t>& bytes, st
                        {"height", std::to_string(declared->second)}});
         return std::nullopt;
     }
-    const std::unique_ptr<ImageLib::Image> decoded = Decode(bytes);
-    if (decoded == nullptr || decoded->GetWidth() <= 0 || decoded->GetHeight() <= 0) {
+    ImageLib::ScaledPicture decoded =
+        ImageLib::DecodeScaled(bytes.data(), bytes.size(), side, side, stop);
+    if (decoded.stopped) {
+        why->clear();
+        return std::nullopt;
+    }
+    if (decoded.image == nullptr || decoded.damaged || decoded.image->GetWidth() <= 0 ||
+        decoded.image->GetHeight() <= 0) {
         *why =
             Tr("it is not a PNG or JPEG picture that can be read (damaged, cut off or too large)");
         return std::nullopt;
     }
-    return ToCard(*decoded);
+    return std::move(*decoded.image);
+}
+
+CardPicture CardFromSource(const ImageLib::Image& picture) {
+    return ToCard(picture);
+}
+
+std::optional<CardPicture> MakeCardPicture(const std::vector<uint8_t>& bytes, std::string* why) {
+    // Straight to the card's picture box: one area average from the file's pixels.
+    std::optional<ImageLib::Image> source =
+        MakeCardSource(bytes, kCardPictureSize - 2 * kPictureInset, nullptr, why);
+    if (!source) {
+        return std::nullopt;
+    }
+    return ToCard(*source);
+}
+
+std::optional<std::vector<uint8_t>> ReadCardSetPicture(const std::string& path, std::string* why) {
+    std::optional<std::vector<uint8_t>> bytes =
+        Brisk::Platform::ReadRegularFile(path, ImageLib::kMaxImageFileBytes + 1, why);
+    if (why->starts_with(path + ": ")) {
+        why->erase(0, path.size() + 2);  // the set's message names the file
+    }
+    if (bytes && bytes->size() > ImageLib::kMaxImageFileBytes) {
+        bytes.reset();
+        *why = Format(Tr("it is larger than the {size} KiB allowed"),
+                      {{"size", std::to_string(ImageLib::kMaxImageFileBytes >> 10)}});
+    }
+    return bytes;
 }
 
 CardSetRead BuildCardSet(const std::vector<CardSetFile>& files, const std::string& folderName) {
@@ -217,41 +301,26 @@ CardSetRead BuildCardSet(const std::vector<CardSetFile>& files, const std::strin
             picture = MakeCardPicture(*file.bytes, &why);
         }
         if (!picture) {
-            result.problem =
-                Format(Tr("{file}: {why}"),
-                       {{"file", file.name}, {"why", why.empty() ? Tr("it cannot be read") : why}});
+            result.dropped.push_back(Format(
+                Tr("{file}: {why}"),
+                {{"file", file.name}, {"why", why.empty() ? Tr("it cannot be read") : why}}));
         }
         return picture;
     };
     for (const CardSetFile* face : faces) {
-        std::optional<CardPicture> picture = readPicture(*face);
-        if (!picture) {
-            return result;
+        if (std::optional<CardPicture> picture = readPicture(*face)) {
+            set.faces.push_back(std::move(*picture));
         }
-        set.faces.push_back(std::move(*picture));
+    }
+    if (set.faces.size() < kMinCardSetFaces) {
+        result.problem = TooFewReadable(set.faces.size(), result.dropped);
+        return result;
     }
     if (back != nullptr) {
-        set.back = readPicture(*back);
-        if (!set.back) {
-            return result;
-        }
+        set.back = readPicture(*back);  // without it the game's own back
     }
     if (info != nullptr && info->bytes) {
-        Brisk::XmlReader xml;
-        xml.OpenText(std::string(info->bytes->begin(), info->bytes->end()), info->name);
-        Brisk::XmlNode node;
-        while (xml.NextNode(&node)) {
-            if (node.type != Brisk::XmlNode::Type::Element || Lower(node.name) != "cardset") {
-                continue;
-            }
-            if (const std::string* name = node.Find("name"); name && !CleanName(*name).empty()) {
-                set.name = CleanName(*name);
-            }
-            if (const std::string* author = node.Find("author")) {
-                set.author = CleanName(*author);
-            }
-            break;
-        }
+        ReadSetInfo(*info->bytes, info->name, &set.name, &set.author);
     }
     if (set.name.empty()) {
         set.name = "?";
@@ -260,53 +329,124 @@ CardSetRead BuildCardSet(const std::vector<CardSetFile>& files, const std::strin
     return result;
 }
 
-CardSetRead ReadCardSetFolder(const std::string& folder) {
-    std::string path = folder;
-    while (path.size() > 1 && path.back() == '/') {
-        path.pop_back();  // a trailing '/' would look through a link
+uint64_t CardSetListing::Digest() const {
+    uint64_t hash = 0xCBF29CE484222325ull;
+    auto add = [&](const CardSetEntry& entry) {
+        hash = Mix(hash, entry.name.data(), entry.name.size() + 1);
+        hash = Mix(hash, &entry.size, sizeof entry.size);
+        hash = Mix(hash, &entry.modified, sizeof entry.modified);
+    };
+    for (const CardSetEntry& face : faces) {
+        add(face);
     }
+    if (back) {
+        hash = Mix(hash, "back", 4);
+        add(*back);
+    }
+    return hash;
+}
+
+CardSetListing ListCardSet(const std::string& folder) {
+    CardSetListing listing;
+    listing.folder = folder;
+    if (listing.folder.empty() || listing.folder.back() != '/') {
+        listing.folder += '/';
+    }
+    const std::optional<std::string> path = SetFolderPath(folder, &listing.problem);
+    if (!path) {
+        return listing;
+    }
+    listing.name = CleanName(fs::path(*path).filename().string());
     std::error_code ec;
-    const fs::file_status status = fs::symlink_status(path, ec);
-    CardSetRead refused;
-    if (ec || !fs::exists(status)) {
-        refused.problem = Tr("the folder does not exist");
-        return refused;
-    }
-    if (fs::is_symlink(status)) {
-        refused.problem = Tr("the folder is a link, which the game does not follow");
-        return refused;
-    }
-    if (!fs::is_directory(status)) {
-        refused.problem = Tr("it is not a folder");
-        return refused;
-    }
-    std::vector<CardSetFile> files;
     size_t entries = 0;
-    for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
+    std::optional<std::string> info;
+    for (fs::directory_iterator it(*path, ec), end; !ec && it != end; it.increment(ec)) {
         if (++entries > kMaxCardSetEntries) {
             break;
         }
         const std::string name = it->path().filename().string();
         const std::string lower = Lower(name);
-        const bool wanted = lower == "set.xml" || IsPictureName(name);
-        if (!wanted) {
+        if (lower == "set.xml") {
+            info = name;
+            continue;
+        }
+        if (!IsPictureName(name)) {
+            continue;
+        }
+        // Size and time without following a link; a link is listed and
+        // refused when it is read, with its reason.
+        CardSetEntry entry{name, 0, 0};
+        std::error_code statusError;
+        if (fs::is_regular_file(it->symlink_status(statusError)) && !statusError) {
+            entry.size = it->file_size(statusError);
+            entry.modified =
+                static_cast<int64_t>(it->last_write_time(statusError).time_since_epoch().count());
+        }
+        if (IsBackName(name)) {
+            if (!listing.back || name < listing.back->name) {
+                listing.back = entry;
+            }
+        } else {
+            listing.faces.push_back(std::move(entry));
+        }
+    }
+    if (ec) {
+        listing.problem = Format(Tr("the folder cannot be read: {why}"), {{"why", ec.message()}});
+        return listing;
+    }
+    std::sort(listing.faces.begin(), listing.faces.end(),
+              [](const CardSetEntry& a, const CardSetEntry& b) { return a.name < b.name; });
+    if (listing.faces.size() > kMaxCardSetFaces) {
+        listing.faces.resize(kMaxCardSetFaces);
+    }
+    if (listing.faces.size() < kMinCardSetFaces) {
+        listing.problem = Format(Tr("it holds {n} face pictures; a set needs at least {least}"),
+                                 {{"n", std::to_string(listing.faces.size())},
+                                  {"least", std::to_string(kMinCardSetFaces)}});
+        return listing;
+    }
+    if (info) {
+        std::string ignored;
+        if (const auto bytes =
+                Brisk::Platform::ReadRegularFile(*path + "/" + *info, kMaxSetInfoBytes, &ignored)) {
+            ReadSetInfo(*bytes, *info, &listing.name, &listing.author);
+        }
+    }
+    if (listing.name.empty()) {
+        listing.name = "?";
+    }
+    return listing;
+}
+
+CardSetRead ReadCardSetFolder(const std::string& folder) {
+    CardSetRead refused;
+    const std::optional<std::string> found = SetFolderPath(folder, &refused.problem);
+    if (!found) {
+        return refused;
+    }
+    const std::string& path = *found;
+    std::vector<CardSetFile> files;
+    size_t entries = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
+        if (++entries > kMaxCardSetEntries) {
+            break;
+        }
+        const std::string name = it->path().filename().string();
+        const bool info = Lower(name) == "set.xml";
+        if (!info && !IsPictureName(name)) {
             continue;
         }
         CardSetFile file;
         file.name = name;
-        const size_t limit = lower == "set.xml" ? kMaxSetInfoBytes : ImageLib::kMaxImageFileBytes;
         const std::string filePath = path + "/" + name;
-        file.bytes = Brisk::Platform::ReadRegularFile(filePath, limit + 1, &file.error);
-        if (file.error.starts_with(filePath + ": ")) {
-            file.error.erase(0, filePath.size() + 2);  // the set's message names the file
-        }
-        if (file.bytes && file.bytes->size() > limit) {
-            file.bytes.reset();
-            file.error = Format(Tr("it is larger than the {size} KiB allowed"),
-                                {{"size", std::to_string(limit >> 10)}});
-        }
-        if (!file.bytes && lower == "set.xml") {
-            continue;  // a set without its name still plays
+        if (info) {
+            file.bytes = Brisk::Platform::ReadRegularFile(filePath, kMaxSetInfoBytes, &file.error);
+            if (!file.bytes) {
+                continue;  // a set without its name still plays
+            }
+        } else {
+            file.bytes = ReadCardSetPicture(filePath, &file.error);
         }
         files.push_back(std::move(file));
     }
@@ -321,14 +461,21 @@ std::vector<std::string> CardSetRoots() {
     return {Brisk::Platform::DataHome() + "Vornique/cards/", "cards/"};
 }
 
-std::vector<std::string> ListCardSetFolders(const std::vector<std::string>& roots) {
+std::string CardCacheFolder() {
+    return Brisk::Platform::DataHome() + "Vornique/cardcache/";
+}
+
+std::vector<std::string> ListCardSetFolders(const std::vector<std::string>& roots, bool* cut) {
     std::vector<std::string> folders;
     for (const std::string& root : roots) {
         std::vector<std::string> here;
         std::error_code ec;
         size_t entries = 0;
         for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
-            if (++entries > kMaxCardSetEntries) {
+            if (++entries > kMaxCardSetEntries || here.size() >= kMaxCardSetFolders) {
+                if (cut != nullptr) {
+                    *cut = true;
+                }
                 break;
             }
             std::error_code statusError;

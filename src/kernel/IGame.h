@@ -24,6 +24,10 @@ public:
     virtual void GetVersion(std::string& out) = 0;
     // The user asked the window to close; the game decides what happens.
     virtual void RequestClose() = 0;
+    // Each update of the main loop: takes in what the game's own worker
+    // threads finished; `frameShown` once the first frame was drawn (work
+    // that would compete with it waits until then). Main thread.
+    virtual void Poll(bool /*frameShown*/) {}
 };
 
 }  // namespace KernelLibrary

@@ -47,6 +47,7 @@ private:
     IGame* m_game;                                   // not owned
     ControlLibrary::IFactoryFrameTarget* m_factory;  // not owned
     bool m_started = false;
+    bool m_drawn = false;               // a frame was drawn
     bool m_factoryAsked = false;        // the factory's redraw request made it dirty
     uint64_t m_wholeDrawsSeen = ~0ull;  // the manager's count of whole redraws at the last draw
     std::optional<Brisk::Rect> m_lastDrawnArea;

@@ -63,6 +63,12 @@ public:
     virtual std::optional<std::vector<uint8_t>> GetDemoNote(const std::string& /*name*/) {
         return std::nullopt;
     }
+    // Whether slow work (decoding the player's pictures) runs on a thread of
+    // its own: in the program as played, not while a demo replays or records
+    // frame by frame, nor in tests that step the program.
+    virtual bool RunsWorkOnThreads() { return false; }
+    // Ends the main loop's wait for input at once. Any thread.
+    virtual void WakeMainLoop() {}
     // Speaks `language` ("de"...) from now on, English when the game has no
     // catalogue for it.
     virtual void SetLanguage(const std::string& /*language*/) {}

@@ -51,6 +51,7 @@ void IGameBridge::Update() {
     if (m_game == nullptr || !m_started || m_factory == nullptr) {
         return;
     }
+    m_game->Poll(m_drawn);
     bool redraw = false;
     m_factory->TakeRedrawRequest(&redraw);
     if (redraw) {
@@ -60,6 +61,7 @@ void IGameBridge::Update() {
 }
 
 void IGameBridge::Draw(Brisk::Graphics* g) {
+    m_drawn = true;
     m_lastDrawnArea.reset();
     if (m_factory == nullptr || m_app->IsShutdown()) {
         return;
@@ -160,6 +162,7 @@ void MainApp::StartTime() {
     m_timeFollowsUpdates = IsPlayingDemo() || IsRecordingDemo();
     if (!m_timeFollowsUpdates) {
         time->StartTimer();
+        m_timerStarted = true;
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 #include "framework/app/BriskAppBase.h"
@@ -56,6 +57,8 @@ public:
     std::optional<std::vector<uint8_t>> GetDemoNote(const std::string& name) override {
         return RecordedDemoNote(name);
     }
+    bool RunsWorkOnThreads() override { return m_timerStarted; }
+    void WakeMainLoop() override { Brisk::BriskAppBase::WakeMainLoop(); }
     // "-cards=PATH": a card set folder for this run, made absolute against
     // the folder the program was started in.
     void HandleCommandLineParam(const std::string& name, const std::string& value) override;
@@ -107,8 +110,9 @@ private:
     ControlLibrary::IFactoryFrameTarget* m_factoryTarget = nullptr;
     bool m_quitRequested = false;
     bool m_timeFollowsUpdates = false;
-    std::string m_playbackFolder;  // the scratch copy a playback uses
-    std::string m_cardSetFolder;   // "-cards="
+    std::string m_playbackFolder;             // the scratch copy a playback uses
+    std::string m_cardSetFolder;              // "-cards="
+    std::atomic<bool> m_timerStarted{false};  // the time system runs on its own thread
 };
 
 }  // namespace KernelLibrary

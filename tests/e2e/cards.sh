@@ -49,9 +49,12 @@ case=broken-set
 mkdir -p "$work/broken"
 python3 "$pictures" write "$work/broken" 10
 truncate -s 60 "$work/broken/05.png"
-# The same set among the player's own: named once at start, not offered.
-mkdir -p "$XDG_DATA_HOME/Vornique/cards"
-cp -r "$work/broken" "$XDG_DATA_HOME/Vornique/cards/holiday"
+# A set of three pictures among the player's own: named once at start (by
+# its names alone, no picture read), not offered. (A set of ten with one
+# damaged picture is offered until it is chosen and checked.)
+mkdir -p "$XDG_DATA_HOME/Vornique/cards/holiday"
+cp "$work/broken/01.png" "$work/broken/02.png" "$work/broken/03.png" \
+    "$XDG_DATA_HOME/Vornique/cards/holiday/"
 play broken -cards="$work/broken"
 [ "$rc" -eq 0 ] || fail "exit code $rc: $(cat "$work/err.txt")"
 grep -q "The card set in \"$work/broken\" cannot be used: 05.png: it is not a PNG or JPEG picture" \
@@ -59,9 +62,9 @@ grep -q "The card set in \"$work/broken\" cannot be used: 05.png: it is not a PN
 grep -q "The game plays with the player's own choice of cards." "$work/err.txt" ||
     fail "no word of what is played: $(cat "$work/err.txt")"
 grep -q "These card sets cannot be used and are not offered:" "$work/err.txt" &&
-    grep -q "cards/holiday/: 05.png: it is not a PNG or JPEG picture" "$work/err.txt" ||
+    grep -q "cards/holiday/: it holds 3 face pictures; a set needs at least 10" "$work/err.txt" ||
     fail "the player's own broken set is not named: $(cat "$work/err.txt")"
-[ "$(grep -c "cards/holiday/: 05.png" "$work/err.txt")" -eq 1 ] || fail "named more than once"
+[ "$(grep -c "cards/holiday/: it holds" "$work/err.txt")" -eq 1 ] || fail "named more than once"
 "$compare" "$shot" "$demos/menu_and_back.png" >/dev/null 2>"$work/cmp.txt" ||
     fail "not the game's own cards: $(cat "$work/cmp.txt")"
 

@@ -158,20 +158,19 @@ TEST_F(CardSetsGame, TheChoiceIsKeptPerPlayerAndItsBestsApart) {
 }
 
 // The player's own set: offered with its name, author and thumbnail, and
-// dealt with its pictures, scaled into cards. A broken set is named with the
-// file and the reason, and not offered.
-TEST_F(CardSetsGame, AnOwnSetIsOfferedAndDealtAndABrokenOneIsNamed) {
+// dealt with its pictures, scaled into cards. Start-up only lists folders: a
+// set with a damaged picture is offered until it is chosen and checked.
+TEST_F(CardSetsGame, AnOwnSetIsOfferedAndDealt) {
     CreatePlayer("Cid");
     WriteSet("cards/garden", 12);
     const std::string xml = "<cardset name=\"My garden\" author=\"Cid\"/>";
     WriteFile("cards/garden/set.xml", Bytes(xml.begin(), xml.end()));
-    WriteSet("cards/broken", 10);
-    fs::resize_file("cards/broken/07.png", 40);
+    WriteSet("cards/hedge", 3);  // too few: refused by its names alone
     const std::vector<std::string> refused = CardSets::Instance()->LoadOwnSets({"cards/"});
     ASSERT_EQ(refused.size(), 1u);
-    EXPECT_EQ(refused[0].rfind("cards/broken/: 07.png: it is not a PNG or JPEG picture", 0), 0u)
-        << refused[0];
+    EXPECT_EQ(refused[0], "cards/hedge/: it holds 3 face pictures; a set needs at least 10");
     ASSERT_EQ(CardSets::Instance()->All().size(), 4u);
+    EXPECT_EQ(CardSets::Instance()->All()[3].state, CardSet::State::Listed);  // nothing decoded
 
     Click(CardsButton());
     auto* caption = static_cast<ControlLibrary::ButtonVO_impl*>(
@@ -205,6 +204,145 @@ TEST_F(CardSetsGame, AnOwnSetIsOfferedAndDealtAndABrokenOneIsNamed) {
     for (const auto& [colour, count] : shown) {
         EXPECT_EQ(count, 2) << std::hex << colour;
     }
+}
+
+// A set is checked whole when it is chosen: a picture that cannot be read
+// is left out with its name and reason and the set plays on with 10 faces;
+// with fewer it is refused, the player's choice stays in the profile and
+// the start screen's line says that "Pictures" plays and why.
+TEST_F(CardSetsGame, AChosenSetIsCheckedAndADamagedPictureLeftOutOrTheSetRefused) {
+    CreatePlayer("Gus");
+    WriteSet("cards/a-eleven", 11);
+    fs::resize_file("cards/a-eleven/04.png", 50);  // cut off: ten left
+    WriteSet("cards/b-ten", 10);
+    // A JPEG cut in half: libjpeg makes up the rest (grey), which is damage.
+    ImageLib::Image photo(300, 200);
+    for (size_t i = 0; i < photo.m_bits.size(); ++i) {
+        photo.m_bits[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
+    }
+    Bytes jpeg = ImageLib::EncodeJPEG(photo, 90);
+    jpeg.resize(jpeg.size() / 2);
+    fs::remove("cards/b-ten/07.png");
+    WriteFile("cards/b-ten/07.jpg", jpeg);
+    ASSERT_TRUE(CardSets::Instance()->LoadOwnSets({"cards/"}).empty());
+    ASSERT_EQ(CardSets::Instance()->All().size(), 5u);
+
+    Choose(3);  // a-eleven
+    Frames(2);
+    const CardSet& eleven = CardSets::Instance()->ForPlayer(Current());
+    EXPECT_EQ(eleven.id, "own:a-eleven");
+    EXPECT_EQ(eleven.faces.size(), 10u);
+    const auto& dropped = CardSets::Instance()->Dropped();
+    ASSERT_EQ(dropped.size(), 1u);
+    EXPECT_EQ(dropped[0].rfind("cards/a-eleven/: 04.png: it is not a PNG or JPEG picture", 0), 0u)
+        << dropped[0];
+    EXPECT_EQ(LabelText(Start()->GetCardLine()), "Some pictures of your cards cannot be used:");
+    EnterGame();
+    ExpectFieldFrom(eleven);
+    Click(Play()->GetMenuButton());
+    Click(Play()->GetMenuDialog()->GetMainMenuButton());
+
+    Click(CardsButton());  // b-ten, on the second page: the cut JPEG leaves nine
+    Click(Picker()->GetNextButton());
+    Click(Picker()->GetSetButton(0));
+    Frames(2);
+    EXPECT_EQ(Current().cardSet, "own:b-ten");  // kept, though it cannot be played
+    EXPECT_EQ(CardSets::Instance()->ForPlayer(Current()).id, "");
+    EXPECT_EQ(LabelText(Start()->GetCardLine()),
+              "Your cards \"b-ten\" cannot be used; \"Pictures\" are played.");
+    EXPECT_TRUE(Start()->GetCardDetailsButton()->IsShown());
+    Click(Start()->GetCardDetailsButton());
+    Gamespace::CardProblemsDialog* list = Start()->GetCardProblemsDialog();
+    ASSERT_TRUE(Shown(list));
+    const std::vector<std::string>& lines = list->GetLines();
+    EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                           [](const std::string& line) {
+                               return line.starts_with("cards/b-ten/: 07.jpg: it is not a PNG") &&
+                                      line.ends_with(
+                                          "only 9 face pictures are left; a set needs "
+                                          "at least 10");
+                           }),
+              lines.end());
+    Key(SDLK_ESCAPE);
+    EXPECT_FALSE(Shown(list));
+    const Bytes saved = ReadBytes("save/Gus.usr");
+    const std::string id = "own:b-ten";
+    EXPECT_NE(std::search(saved.begin(), saved.end(), id.begin(), id.end()), saved.end());
+    EnterGame();
+    ExpectFieldFrom(CardSets::Instance()->All().front());
+}
+
+// "Play" while the chosen set is checked waits with the progress on the
+// screen; Escape goes back to the start screen, and once the check is done
+// "Play" deals the set at once.
+TEST_F(CardSetsGame, PlayWaitsForTheCheckAndEscapeGoesBack) {
+    CreatePlayer("Ida");
+    WriteSet("cards/pond", 12);
+    CardSets::Instance()->SetWorker(KernelLibrary::CardPictureWorker::Mode::Held, "", nullptr);
+    ASSERT_TRUE(CardSets::Instance()->LoadOwnSets({"cards/"}).empty());
+    Click(CardsButton());
+    Click(Picker()->GetSetButton(3));  // pond: its thumbnails and check wait
+    Frames(2);
+    EXPECT_EQ(LabelText(Start()->GetCardLine()), "Checking the pictures of \"pond\": 0 of 12");
+    Gamespace::CardCheckDialog* wait = Start()->GetCardCheckDialog();
+    Click(Start()->GetPlayButton());
+    ASSERT_TRUE(Shown(wait));
+    EXPECT_EQ(wait->GetText(), "Checking the pictures of \"pond\": 0 of 12");
+    EXPECT_FALSE(Play()->IsActive());
+    Screen("cards-check-wait");
+    Key(SDLK_ESCAPE);
+    EXPECT_FALSE(Shown(wait));
+    EXPECT_TRUE(Start()->IsActive());
+
+    Click(Start()->GetPlayButton());
+    ASSERT_TRUE(Shown(wait));
+    CardSets::Instance()->Worker().RunQueued();
+    Frames(2);
+    EXPECT_FALSE(Shown(wait));
+    ASSERT_TRUE(Play()->IsActive());
+    const CardSet& pond = CardSets::Instance()->ForPlayer(Current());
+    EXPECT_EQ(pond.id, "own:pond");
+    EXPECT_EQ(pond.faces.size(), 12u);
+    ExpectFieldFrom(pond);
+}
+
+// Many folders that cannot be used are one line on the start screen and a
+// list that scrolls by keys and buttons; no message box comes up.
+TEST_F(CardSetsGame, ManyRefusedFoldersAreOneLineAndAScrollingList) {
+    CreatePlayer("Hal");
+    for (int i = 0; i < 137; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "cards/album-%03d", i);
+        WriteSet(name, 3);
+    }
+    EXPECT_EQ(CardSets::Instance()->LoadOwnSets({"cards/"}).size(), 137u);
+    Start()->OnCardSetsChanged();
+    Frames(2);
+    EXPECT_EQ(LabelText(Start()->GetCardLine()), "137 card folders cannot be used:");
+    Screen("cards-refused-line");
+    Click(Start()->GetCardDetailsButton());
+    Gamespace::CardProblemsDialog* list = Start()->GetCardProblemsDialog();
+    ASSERT_TRUE(Shown(list));
+    EXPECT_EQ(list->GetShownLine(0),
+              "cards/album-000/: it holds 3 face pictures; a set needs at least 10");
+    Screen("cards-refused-list");
+    Key(SDLK_DOWN);
+    EXPECT_EQ(list->GetTop(), 1u);
+    Key(SDLK_END);
+    EXPECT_EQ(list->GetTop(), 137u - Gamespace::CardProblemsDialog::kVisibleLines);
+    EXPECT_EQ(list->GetShownLine(Gamespace::CardProblemsDialog::kVisibleLines - 1)
+                  .rfind("cards/album-136/", 0),
+              0u);
+    EXPECT_FALSE(list->GetDownButton()->IsEnabled());
+    Key(SDLK_PAGEUP);
+    EXPECT_EQ(list->GetTop(), 137u - 2 * Gamespace::CardProblemsDialog::kVisibleLines + 1);
+    Key(SDLK_HOME);
+    EXPECT_EQ(list->GetTop(), 0u);
+    Click(list->GetDownButton());
+    EXPECT_EQ(list->GetTop(), Gamespace::CardProblemsDialog::kVisibleLines - 1);
+    Click(list->GetCloseButton());
+    EXPECT_FALSE(Shown(list));
+    EXPECT_TRUE(Start()->IsActive());
 }
 
 // "-cards=": the set in that folder for this run, over the player's own
@@ -244,6 +382,7 @@ TEST_F(RunCardSet, TheFolderGivenIsPlayedThisRun) {
 }
 
 TEST_F(RunCardSet, ABrokenFolderIsToldAndThePlayersChoicePlayed) {
+    Frames(2);  // checked once the first frame is shown
     const std::string told = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(told.find("The card set in \"" + m_folder.string() +
                         "\" cannot be used: 03.png: it is not a PNG or JPEG picture"),

@@ -56,6 +56,22 @@ bool Near(uint32_t a, uint32_t b, int tolerance = 3) {
     return true;
 }
 
+// A photograph-like JPEG: noise over a gradient (compresses as a photo does).
+Bytes Photo(int width, int height, int quality = 90) {
+    ImageLib::Image image(width, height);
+    uint32_t noise = 12345;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            noise = noise * 1103515245u + 12345u;
+            const uint32_t n = (noise >> 16) & 0x3F;
+            const uint32_t r = std::min<uint32_t>(255, static_cast<uint32_t>(x * 255 / width) + n);
+            const uint32_t g = std::min<uint32_t>(255, static_cast<uint32_t>(y * 255 / height) + n);
+            image.m_bits[static_cast<size_t>(y) * width + x] = 0xFF000000u | r << 16 | g << 8 | n;
+        }
+    }
+    return ImageLib::EncodeJPEG(image, quality);
+}
+
 struct RefusalCase {
     const char* what;
     std::vector<CardSetFile> files;
@@ -97,9 +113,11 @@ std::vector<RefusalCase> RefusalCases() {
             {"a huge picture", files, "05.png: the picture is too large (100000 x 100000"});
     }
     {
-        auto files = Faces(11);
-        files.push_back({"back.png", std::nullopt, "is a symbolic link"});
-        cases.push_back({"an unreadable back", files, "back.png: is a symbolic link"});
+        // A JPEG cut in half: libjpeg fills the rest with grey and warns.
+        auto files = Faces(10);
+        files[8] = {"09.jpg", Photo(640, 480), {}};
+        files[8].bytes->resize(files[8].bytes->size() / 2);
+        cases.push_back({"a JPEG cut in half", files, "09.jpg: it is not a PNG or JPEG picture"});
     }
     return cases;
 }
@@ -132,6 +150,18 @@ TEST(CardSetReader, FacesInNameOrderTheBackApartAndTheNameFromSetXml) {
     }
     ASSERT_TRUE(read.set->back.has_value());
     EXPECT_TRUE(Near(At(*read.set->back, 48, 48), 0xFF204080, 8));
+
+    // A picture that cannot be read is left out with its reason; so is a back.
+    std::vector<CardSetFile> damaged = Faces(11);
+    damaged[3].bytes->resize(damaged[3].bytes->size() / 2);
+    damaged.push_back({"back.png", std::nullopt, "is a symbolic link"});
+    const KernelLibrary::CardSetRead left = KernelLibrary::BuildCardSet(damaged, "left");
+    ASSERT_TRUE(left.set.has_value()) << left.problem;
+    EXPECT_EQ(left.set->faces.size(), 10u);
+    EXPECT_FALSE(left.set->back.has_value());  // the game's own back
+    ASSERT_EQ(left.dropped.size(), 2u);
+    EXPECT_EQ(left.dropped[0].rfind("04.png: it is not a PNG or JPEG picture", 0), 0u);
+    EXPECT_EQ(left.dropped[1], "back.png: is a symbolic link");
 
     // Without set.xml the folder names the set; past the limit faces are left out.
     const KernelLibrary::CardSetRead many = KernelLibrary::BuildCardSet(Faces(70), "Many");
@@ -202,7 +232,8 @@ TEST_F(CardSetFolder, LinksAreRefusedAndTheSetsListedByName) {
     EXPECT_EQ(good.set->name, "b-good");
     const auto linkedPicture = KernelLibrary::ReadCardSetFolder("cards/a-linked-picture");
     EXPECT_FALSE(linkedPicture.set.has_value());
-    EXPECT_EQ(linkedPicture.problem, "10.png: is a symbolic link");
+    EXPECT_EQ(linkedPicture.problem,
+              "10.png: is a symbolic link; only 9 face pictures are left; a set needs at least 10");
     const auto linkedFolder = KernelLibrary::ReadCardSetFolder("cards/c-link/");
     EXPECT_FALSE(linkedFolder.set.has_value());
     EXPECT_EQ(linkedFolder.problem, "the folder is a link, which the game does not follow");

@@ -15,6 +15,7 @@
 #include <unordered_map>
 
 #include "framework/resources/ImageLib.h"
+#include "framework/resources/ImageScale.h"
 
 namespace ImageLib {
 namespace {
@@ -98,7 +99,13 @@ void JpegErrorExit(j_common_ptr info) {
     std::longjmp(error->jump, 1);
 }
 
-void JpegSilence(j_common_ptr, int) {}
+// Messages stay off the player's terminal; warnings (corrupt or missing
+// data that libjpeg made up) are counted, as libjpeg's own printer counts them.
+void JpegSilence(j_common_ptr info, int level) {
+    if (level < 0) {
+        ++info->err->num_warnings;
+    }
+}
 
 }  // namespace
 
@@ -252,6 +259,204 @@ std::unique_ptr<Image> DecodeJPEG(const uint8_t* data, size_t size) {
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
     return image;
+}
+
+namespace {
+
+bool Stopped(const std::atomic<bool>* stop) {
+    return stop != nullptr && stop->load(std::memory_order_relaxed);
+}
+
+// The target size of a `width` x `height` picture in the box, never larger than it is.
+void TargetSize(int width, int height, int boxWidth, int boxHeight, int* w, int* h) {
+    FitSize(width, height, std::min(boxWidth, width), std::min(boxHeight, height), w, h);
+    *w = std::min(*w, width);
+    *h = std::min(*h, height);
+}
+
+ScaledPicture DecodeJPEGScaled(const uint8_t* data, size_t size, int boxWidth, int boxHeight,
+                               const std::atomic<bool>* stop) {
+    ScaledPicture result;
+    jpeg_decompress_struct cinfo{};
+    JpegError error{};
+    cinfo.err = jpeg_std_error(&error.manager);
+    error.manager.error_exit = JpegErrorExit;
+    error.manager.emit_message = JpegSilence;
+    std::vector<uint8_t> row;
+    std::vector<uint32_t> pixels;
+    std::unique_ptr<RowShrinker> shrinker;
+    if (setjmp(error.jump) != 0) {
+        jpeg_destroy_decompress(&cinfo);
+        result.image.reset();
+        return result;
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
+    if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK ||
+        !SizeAllowed(cinfo.image_width, cinfo.image_height) ||
+        !DataCanFill(cinfo.image_width, cinfo.image_height, size, kJpegPixelsPerByte)) {
+        jpeg_destroy_decompress(&cinfo);
+        return result;
+    }
+    result.sourceWidth = static_cast<int>(cinfo.image_width);
+    result.sourceHeight = static_cast<int>(cinfo.image_height);
+    int width = 0;
+    int height = 0;
+    TargetSize(result.sourceWidth, result.sourceHeight, boxWidth, boxHeight, &width, &height);
+    // The smallest of the IDCT's scales n/8 whose output is still at least the target.
+    cinfo.out_color_space = JCS_RGB;
+    cinfo.scale_denom = 8;
+    for (unsigned n = 1; n <= 8; ++n) {
+        cinfo.scale_num = n;
+        jpeg_calc_output_dimensions(&cinfo);
+        if (static_cast<int>(cinfo.output_width) >= width &&
+            static_cast<int>(cinfo.output_height) >= height) {
+            break;
+        }
+    }
+    jpeg_start_decompress(&cinfo);
+    const int outWidth = static_cast<int>(cinfo.output_width);
+    const int outHeight = static_cast<int>(cinfo.output_height);
+    shrinker = std::make_unique<RowShrinker>(outWidth, outHeight, width, height);
+    row.resize(static_cast<size_t>(outWidth) * 3);
+    pixels.resize(static_cast<size_t>(outWidth));
+    while (cinfo.output_scanline < cinfo.output_height) {
+        if (Stopped(stop)) {
+            result.stopped = true;
+            jpeg_destroy_decompress(&cinfo);
+            return result;
+        }
+        JSAMPROW rows[1] = {row.data()};
+        if (jpeg_read_scanlines(&cinfo, rows, 1) != 1) {
+            break;
+        }
+        for (int x = 0; x < outWidth; ++x) {
+            const uint8_t* p = row.data() + static_cast<size_t>(x) * 3;
+            pixels[static_cast<size_t>(x)] = 0xFF000000u | (static_cast<uint32_t>(p[0]) << 16) |
+                                             (static_cast<uint32_t>(p[1]) << 8) | p[2];
+        }
+        shrinker->AddRow(pixels.data());
+    }
+    jpeg_finish_decompress(&cinfo);
+    result.damaged = error.manager.num_warnings > 0;
+    jpeg_destroy_decompress(&cinfo);
+    Image shrunk = shrinker->Take();
+    if (shrunk.GetWidth() > 0) {
+        result.image = std::make_unique<Image>(std::move(shrunk));
+    }
+    return result;
+}
+
+ScaledPicture DecodePNGScaled(const uint8_t* data, size_t size, int boxWidth, int boxHeight,
+                              const std::atomic<bool>* stop) {
+    ScaledPicture result;
+    if (size < 8 || png_sig_cmp(data, 0, 8) != 0 || !PngChunksFit(data, size)) {
+        return result;
+    }
+    PngStruct s;
+    s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
+    if (s.png == nullptr) {
+        return result;
+    }
+    s.info = png_create_info_struct(s.png);
+    if (s.info == nullptr) {
+        return result;
+    }
+    png_set_chunk_malloc_max(s.png, std::max<png_alloc_size_t>(size, 1 << 16));
+    MemoryReader reader{data, size, 0};
+    std::vector<uint32_t> row;
+    std::unique_ptr<RowShrinker> shrinker;
+    std::unique_ptr<Image> whole;
+    if (setjmp(png_jmpbuf(s.png)) != 0) {
+        result.image.reset();
+        return result;
+    }
+    png_set_read_fn(s.png, &reader, PngRead);
+    png_set_user_limits(s.png, kMaxDimension, kMaxDimension);
+    png_read_info(s.png, s.info);
+    const png_uint_32 sourceWidth = png_get_image_width(s.png, s.info);
+    const png_uint_32 sourceHeight = png_get_image_height(s.png, s.info);
+    const uint64_t rawBytes = (uint64_t{png_get_rowbytes(s.png, s.info)} + 1) * sourceHeight;
+    if (!SizeAllowed(sourceWidth, sourceHeight) ||
+        !DataCanFill(rawBytes, 1, size, kDeflateBytesPerByte)) {
+        return result;
+    }
+    result.sourceWidth = static_cast<int>(sourceWidth);
+    result.sourceHeight = static_cast<int>(sourceHeight);
+    int width = 0;
+    int height = 0;
+    TargetSize(result.sourceWidth, result.sourceHeight, boxWidth, boxHeight, &width, &height);
+    shrinker =
+        std::make_unique<RowShrinker>(result.sourceWidth, result.sourceHeight, width, height);
+    if (png_get_interlace_type(s.png, s.info) != PNG_INTERLACE_NONE) {
+        // Its rows come in seven passes over the whole picture.
+        if (uint64_t{sourceWidth} * sourceHeight > kMaxInterlacedPixels) {
+            return result;
+        }
+        whole = DecodePNG(data, size);
+        if (whole == nullptr) {
+            return result;
+        }
+        for (int y = 0; y < whole->GetHeight(); ++y) {
+            if (Stopped(stop)) {
+                result.stopped = true;
+                return result;
+            }
+            shrinker->AddRow(whole->GetBits() + static_cast<size_t>(y) * whole->GetWidth());
+        }
+    } else {
+        const int colorType = png_get_color_type(s.png, s.info);
+        const int depth = png_get_bit_depth(s.png, s.info);
+        if (colorType == PNG_COLOR_TYPE_PALETTE) {
+            png_set_palette_to_rgb(s.png);
+        }
+        if (colorType == PNG_COLOR_TYPE_GRAY && depth < 8) {
+            png_set_expand_gray_1_2_4_to_8(s.png);
+        }
+        if (png_get_valid(s.png, s.info, PNG_INFO_tRNS) != 0) {
+            png_set_tRNS_to_alpha(s.png);
+        }
+        if (depth == 16) {
+            png_set_strip_16(s.png);
+        }
+        if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) {
+            png_set_gray_to_rgb(s.png);
+        }
+        png_set_bgr(s.png);
+        png_set_filler(s.png, 0xFF, PNG_FILLER_AFTER);
+        png_read_update_info(s.png, s.info);
+        if (png_get_rowbytes(s.png, s.info) != sourceWidth * 4) {
+            return result;
+        }
+        row.resize(sourceWidth);
+        for (png_uint_32 y = 0; y < sourceHeight; ++y) {
+            if (Stopped(stop)) {
+                result.stopped = true;
+                return result;
+            }
+            png_read_row(s.png, reinterpret_cast<png_bytep>(row.data()), nullptr);
+            shrinker->AddRow(row.data());
+        }
+        png_read_end(s.png, nullptr);
+    }
+    Image shrunk = shrinker->Take();
+    if (shrunk.GetWidth() > 0) {
+        result.image = std::make_unique<Image>(std::move(shrunk));
+    }
+    return result;
+}
+
+}  // namespace
+
+ScaledPicture DecodeScaled(const uint8_t* data, size_t size, int boxWidth, int boxHeight,
+                           const std::atomic<bool>* stop) {
+    if (size >= 8 && png_sig_cmp(data, 0, 8) == 0) {
+        return DecodePNGScaled(data, size, boxWidth, boxHeight, stop);
+    }
+    if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) {
+        return DecodeJPEGScaled(data, size, boxWidth, boxHeight, stop);
+    }
+    return {};
 }
 
 namespace {

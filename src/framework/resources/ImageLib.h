@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -90,6 +91,26 @@ std::unique_ptr<Image> DecodePNG(const uint8_t* data, size_t size);
 std::unique_ptr<Image> DecodePNG(const uint8_t* data, size_t size, PaletteForm form);
 std::unique_ptr<Image> DecodeJPEG(const uint8_t* data, size_t size);
 std::unique_ptr<Image> DecodeGIF(const uint8_t* data, size_t size);
+
+// A PNG or JPEG decoded straight to the largest size of its shape that fits
+// boxWidth x boxHeight (never larger than it is): a JPEG through libjpeg's
+// scaled IDCT at the smallest scale that still gives that size, a PNG row by
+// row, each shrunk with area averaging as its rows come, so the full-size
+// picture is never in memory (an interlaced PNG, whose rows come in passes,
+// is decoded whole when it is at most kMaxInterlacedPixels). `stop`, when
+// set, is looked at between rows: a decode it ends gives no picture.
+struct ScaledPicture {
+    std::unique_ptr<Image> image;  // null when it cannot be decoded
+    int sourceWidth = 0;           // the size the file declares
+    int sourceHeight = 0;
+    // The decoder met damaged or missing data and made up the rest (a
+    // JPEG cut off before its end shows grey): not a picture to show.
+    bool damaged = false;
+    bool stopped = false;
+};
+inline constexpr uint64_t kMaxInterlacedPixels = uint64_t{1} << 24;
+ScaledPicture DecodeScaled(const uint8_t* data, size_t size, int boxWidth, int boxHeight,
+                           const std::atomic<bool>* stop = nullptr);
 
 // Writes the image to a file; false when the file cannot be written.
 [[nodiscard]] bool WritePNG(const std::string& fileName, const Image& image);

@@ -135,4 +135,104 @@ Image Resample(const Image& source, int width, int height) {
     return out;
 }
 
+RowShrinker::RowShrinker(int sourceWidth, int sourceHeight, int width, int height)
+    : m_sourceWidth(std::max(sourceWidth, 0)),
+      m_sourceHeight(std::max(sourceHeight, 0)),
+      m_width(std::clamp(width, 0, m_sourceWidth)),
+      m_height(std::clamp(height, 0, m_sourceHeight)) {
+    if (m_width == 0 || m_height == 0) {
+        m_width = 0;
+        m_height = 0;
+        return;
+    }
+    m_line.resize(static_cast<size_t>(m_width));
+    m_current.resize(static_cast<size_t>(m_width));
+    m_next.resize(static_cast<size_t>(m_width));
+    m_out.Allocate(m_width, m_height);
+}
+
+void RowShrinker::AddRow(const uint32_t* row) {
+    if (m_width == 0 || m_row >= m_sourceHeight) {
+        return;
+    }
+    // Across: source pixel x covers [x, x + 1) * width / sourceWidth of the
+    // target, at most two target pixels since the target is not wider.
+    std::fill(m_line.begin(), m_line.end(), Sum{});
+    const double across = static_cast<double>(m_width) / m_sourceWidth;
+    for (int x = 0; x < m_sourceWidth; ++x) {
+        const uint32_t p = row[x];
+        const double a = static_cast<double>(p >> 24);
+        const double r = static_cast<double>((p >> 16) & 0xFF) * a;
+        const double g = static_cast<double>((p >> 8) & 0xFF) * a;
+        const double b = static_cast<double>(p & 0xFF) * a;
+        const double start = x * across;
+        const double end = (x + 1) * across;
+        const int first = std::min(static_cast<int>(start), m_width - 1);
+        const double inFirst = std::min(end, first + 1.0) - start;
+        Sum& s = m_line[static_cast<size_t>(first)];
+        s.a += a * inFirst;
+        s.r += r * inFirst;
+        s.g += g * inFirst;
+        s.b += b * inFirst;
+        const double rest = (end - start) - inFirst;
+        if (rest > 1e-12 && first + 1 < m_width) {
+            Sum& t = m_line[static_cast<size_t>(first) + 1];
+            t.a += a * rest;
+            t.r += r * rest;
+            t.g += g * rest;
+            t.b += b * rest;
+        }
+    }
+    // Down: the same for the row, into the target row it starts in and the next.
+    const double down = static_cast<double>(m_height) / m_sourceHeight;
+    const double start = m_row * down;
+    const double end = (m_row + 1) * down;
+    const double inCurrent = std::min(end, m_target + 1.0) - start;
+    const double rest = (end - start) - inCurrent;
+    for (size_t x = 0; x < m_line.size(); ++x) {
+        const Sum& s = m_line[x];
+        m_current[x].a += s.a * inCurrent;
+        m_current[x].r += s.r * inCurrent;
+        m_current[x].g += s.g * inCurrent;
+        m_current[x].b += s.b * inCurrent;
+        m_next[x].a += s.a * rest;
+        m_next[x].r += s.r * rest;
+        m_next[x].g += s.g * rest;
+        m_next[x].b += s.b * rest;
+    }
+    ++m_row;
+    if (end >= m_target + 1.0 - 1e-9 || m_row == m_sourceHeight) {
+        Emit();
+    }
+}
+
+void RowShrinker::Emit() {
+    if (m_target >= m_height) {
+        return;
+    }
+    uint32_t* out = m_out.GetBits() + static_cast<size_t>(m_target) * m_width;
+    for (size_t x = 0; x < m_current.size(); ++x) {
+        const Sum& s = m_current[x];
+        uint32_t pixel = 0;
+        if (s.a > 1e-9) {
+            auto channel = [&](double v) {
+                return static_cast<uint32_t>(std::clamp(std::lround(v / s.a), 0L, 255L));
+            };
+            const auto alpha = static_cast<uint32_t>(std::clamp(std::lround(s.a), 0L, 255L));
+            pixel = (alpha << 24) | (channel(s.r) << 16) | (channel(s.g) << 8) | channel(s.b);
+        }
+        out[x] = pixel;
+    }
+    m_current.swap(m_next);
+    std::fill(m_next.begin(), m_next.end(), Sum{});
+    ++m_target;
+}
+
+Image RowShrinker::Take() {
+    if (m_width == 0 || m_row < m_sourceHeight) {
+        return {};
+    }
+    return std::move(m_out);
+}
+
 }  // namespace ImageLib
