@@ -107,6 +107,38 @@ void JpegSilence(j_common_ptr info, int level) {
     }
 }
 
+// Asks libpng for 8-bit blue, green, red, alpha rows whatever the file holds.
+void ExpandToBgra(png_structp png, png_infop info) {
+    const int colorType = png_get_color_type(png, info);
+    const int depth = png_get_bit_depth(png, info);
+    if (colorType == PNG_COLOR_TYPE_PALETTE) {
+        png_set_palette_to_rgb(png);
+    }
+    if (colorType == PNG_COLOR_TYPE_GRAY && depth < 8) {
+        png_set_expand_gray_1_2_4_to_8(png);
+    }
+    if (png_get_valid(png, info, PNG_INFO_tRNS) != 0) {
+        png_set_tRNS_to_alpha(png);
+    }
+    if (depth == 16) {
+        png_set_strip_16(png);
+    }
+    if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) {
+        png_set_gray_to_rgb(png);
+    }
+    png_set_bgr(png);
+    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+}
+
+// One decoded JPEG row of red, green, blue bytes as opaque 0xAARRGGBB pixels.
+void RgbToArgb(const uint8_t* rgb, uint32_t* out, int width) {
+    for (int x = 0; x < width; ++x) {
+        const uint8_t* p = rgb + static_cast<size_t>(x) * 3;
+        out[x] = 0xFF000000u | (static_cast<uint32_t>(p[0]) << 16) |
+                 (static_cast<uint32_t>(p[1]) << 8) | p[2];
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<Image> DecodePNG(const uint8_t* data, size_t size) {
@@ -182,24 +214,7 @@ std::unique_ptr<Image> DecodePNG(const uint8_t* data, size_t size, PaletteForm f
         png_read_end(s.png, nullptr);
         return image;
     }
-    // To 8-bit blue, green, red, alpha.
-    if (colorType == PNG_COLOR_TYPE_PALETTE) {
-        png_set_palette_to_rgb(s.png);
-    }
-    if (colorType == PNG_COLOR_TYPE_GRAY && depth < 8) {
-        png_set_expand_gray_1_2_4_to_8(s.png);
-    }
-    if (png_get_valid(s.png, s.info, PNG_INFO_tRNS) != 0) {
-        png_set_tRNS_to_alpha(s.png);
-    }
-    if (depth == 16) {
-        png_set_strip_16(s.png);
-    }
-    if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) {
-        png_set_gray_to_rgb(s.png);
-    }
-    png_set_bgr(s.png);
-    png_set_filler(s.png, 0xFF, PNG_FILLER_AFTER);
+    ExpandToBgra(s.png, s.info);
     png_set_interlace_handling(s.png);
     png_read_update_info(s.png, s.info);
     if (png_get_rowbytes(s.png, s.info) != width * 4) {
@@ -249,12 +264,7 @@ std::unique_ptr<Image> DecodeJPEG(const uint8_t* data, size_t size) {
         const size_t y = cinfo.output_scanline;
         JSAMPROW rows[1] = {row.data()};
         jpeg_read_scanlines(&cinfo, rows, 1);
-        uint32_t* out = image->m_bits.data() + y * static_cast<size_t>(width);
-        for (int x = 0; x < width; ++x) {
-            const uint8_t* p = row.data() + static_cast<size_t>(x) * 3;
-            out[x] = 0xFF000000u | (static_cast<uint32_t>(p[0]) << 16) |
-                     (static_cast<uint32_t>(p[1]) << 8) | p[2];
-        }
+        RgbToArgb(row.data(), image->m_bits.data() + y * static_cast<size_t>(width), width);
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
@@ -330,11 +340,7 @@ ScaledPicture DecodeJPEGScaled(const uint8_t* data, size_t size, int boxWidth, i
         if (jpeg_read_scanlines(&cinfo, rows, 1) != 1) {
             break;
         }
-        for (int x = 0; x < outWidth; ++x) {
-            const uint8_t* p = row.data() + static_cast<size_t>(x) * 3;
-            pixels[static_cast<size_t>(x)] = 0xFF000000u | (static_cast<uint32_t>(p[0]) << 16) |
-                                             (static_cast<uint32_t>(p[1]) << 8) | p[2];
-        }
+        RgbToArgb(row.data(), pixels.data(), outWidth);
         shrinker->AddRow(pixels.data());
     }
     jpeg_finish_decompress(&cinfo);
@@ -405,25 +411,7 @@ ScaledPicture DecodePNGScaled(const uint8_t* data, size_t size, int boxWidth, in
             shrinker->AddRow(whole->GetBits() + static_cast<size_t>(y) * whole->GetWidth());
         }
     } else {
-        const int colorType = png_get_color_type(s.png, s.info);
-        const int depth = png_get_bit_depth(s.png, s.info);
-        if (colorType == PNG_COLOR_TYPE_PALETTE) {
-            png_set_palette_to_rgb(s.png);
-        }
-        if (colorType == PNG_COLOR_TYPE_GRAY && depth < 8) {
-            png_set_expand_gray_1_2_4_to_8(s.png);
-        }
-        if (png_get_valid(s.png, s.info, PNG_INFO_tRNS) != 0) {
-            png_set_tRNS_to_alpha(s.png);
-        }
-        if (depth == 16) {
-            png_set_strip_16(s.png);
-        }
-        if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) {
-            png_set_gray_to_rgb(s.png);
-        }
-        png_set_bgr(s.png);
-        png_set_filler(s.png, 0xFF, PNG_FILLER_AFTER);
+        ExpandToBgra(s.png, s.info);
         png_read_update_info(s.png, s.info);
         if (png_get_rowbytes(s.png, s.info) != sourceWidth * 4) {
             return result;
