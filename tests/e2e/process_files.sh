@@ -115,6 +115,24 @@ grep -q "the card set \"sea\" it was recorded with (\"$work/sea\") is missing he
 if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
     echo "SKIP [keys]: no Xvfb or xdotool here; the other cases ran"
 else
+    # Starts the game in $dir under a display of its own, runs the xdotool
+    # lines read from standard input three seconds later, then ends it with
+    # SIGTERM, which must give exit code 0.
+    keys_under_x() {
+        {
+            echo "\"$game\" -changedir=\"$dir\" 2>\"$work/stderr.txt\" &"
+            echo 'pid=$!'
+            echo 'sleep 3'
+            cat
+            echo 'kill -TERM $pid'
+            echo 'wait $pid'
+            echo "echo \$? >\"$work/rc\""
+        } >"$work/keys.sh"
+        (export -n SDL_VIDEODRIVER SDL_AUDIODRIVER && "$here/xvfb.sh" 1024x768x24 bash "$work/keys.sh")
+        rc=$(cat "$work/rc")
+        [ "$rc" -eq 0 ] || fail "exit code $rc"
+    }
+
     # A history of two games: one with an own set named like a formula.
     case=csv-formula-names
     fresh "$case"
@@ -129,23 +147,14 @@ def entry(when, set_name):
 body = struct.pack(">H", 2) + entry(1796947200, b"") + entry(1796947300, name)
 open(path, "wb").write(head + b"HIST\x01" + struct.pack(">I", len(body)) + body)
 EOF
-    cat >"$work/keys.sh" <<EOF
-"$game" -changedir="$dir" 2>"$work/stderr.txt" &
-pid=\$!
-sleep 3
+    keys_under_x <<'EOF'
 # "Play", then the row: "Players", "Cards", "Options", "Statistics".
 xdotool key Tab Tab Tab Tab Tab Return
 sleep 1
 # The dialog: "Easy", "Medium", "Hard", "Save as CSV".
 xdotool key Tab Tab Tab Tab Return
 sleep 1
-kill -TERM \$pid
-wait \$pid
-echo \$? >"$work/rc"
 EOF
-    (export -n SDL_VIDEODRIVER SDL_AUDIODRIVER && "$here/xvfb.sh" 1024x768x24 bash "$work/keys.sh")
-    rc=$(cat "$work/rc")
-    [ "$rc" -eq 0 ] || fail "exit code $rc"
     csv=$work/data/Vornique/Anna-history.csv
     grep -qF "\"'=HYPERLINK(\"\"http://example.org/\"\",1)\"" "$csv" ||
         fail "the formula is not kept as text: $(cat "$csv" 2>/dev/null)"
@@ -162,10 +171,7 @@ EOF
     else
         chmod a-w "$dir/save"
     fi
-    cat >"$work/keys.sh" <<EOF
-"$game" -changedir="$dir" 2>"$work/stderr.txt" &
-pid=\$!
-sleep 3
+    keys_under_x <<'EOF'
 # "Play", the four in the row, then "if you not Anna click here".
 xdotool key Tab Tab Tab Tab Tab Tab Return
 sleep 1
@@ -176,13 +182,7 @@ xdotool key Tab Tab Return
 sleep 1
 xdotool key F12
 sleep 1
-kill -TERM \$pid
-wait \$pid
-echo \$? >"$work/rc"
 EOF
-    (export -n SDL_VIDEODRIVER SDL_AUDIODRIVER && "$here/xvfb.sh" 1024x768x24 bash "$work/keys.sh")
-    rc=$(cat "$work/rc")
-    [ "$rc" -eq 0 ] || fail "exit code $rc"
     [ "$(hex "$dir/save/Bob.usr")" = "$(profile 00 Bob 01 | od -An -tx1 -v | tr -d ' \n')" ] ||
         fail "Bob's profile changed"
     [ -s "$work/data/Vornique/_screenshots/screen1.png" ] || fail "no screenshot of the message"
