@@ -107,6 +107,25 @@ void JpegSilence(j_common_ptr info, int level) {
     }
 }
 
+// A read of the PNG in `data` made ready in `s`: false when it is no PNG,
+// its chunks overrun the data, or libpng has no memory.
+bool BeginPngRead(const uint8_t* data, size_t size, PngStruct* s) {
+    if (size < 8 || png_sig_cmp(data, 0, 8) != 0 || !PngChunksFit(data, size)) {
+        return false;
+    }
+    s->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
+    if (s->png == nullptr) {
+        return false;
+    }
+    s->info = png_create_info_struct(s->png);
+    if (s->info == nullptr) {
+        return false;
+    }
+    // No ancillary chunk may make libpng allocate more than the file could hold.
+    png_set_chunk_malloc_max(s->png, std::max<png_alloc_size_t>(size, 1 << 16));
+    return true;
+}
+
 // Asks libpng for 8-bit blue, green, red, alpha rows whatever the file holds.
 void ExpandToBgra(png_structp png, png_infop info) {
     const int colorType = png_get_color_type(png, info);
@@ -146,20 +165,10 @@ std::unique_ptr<Image> DecodePNG(const uint8_t* data, size_t size) {
 }
 
 std::unique_ptr<Image> DecodePNG(const uint8_t* data, size_t size, PaletteForm form) {
-    if (size < 8 || png_sig_cmp(data, 0, 8) != 0 || !PngChunksFit(data, size)) {
-        return nullptr;
-    }
     PngStruct s;
-    s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
-    if (s.png == nullptr) {
+    if (!BeginPngRead(data, size, &s)) {
         return nullptr;
     }
-    s.info = png_create_info_struct(s.png);
-    if (s.info == nullptr) {
-        return nullptr;
-    }
-    // No ancillary chunk may make libpng allocate more than the file could hold.
-    png_set_chunk_malloc_max(s.png, std::max<png_alloc_size_t>(size, 1 << 16));
     MemoryReader reader{data, size, 0};
     // Everything with a destructor exists before the jump point: a longjmp
     // back here skips the destructors of anything made after it.
@@ -356,19 +365,10 @@ ScaledPicture DecodeJPEGScaled(const uint8_t* data, size_t size, int boxWidth, i
 ScaledPicture DecodePNGScaled(const uint8_t* data, size_t size, int boxWidth, int boxHeight,
                               const std::atomic<bool>* stop) {
     ScaledPicture result;
-    if (size < 8 || png_sig_cmp(data, 0, 8) != 0 || !PngChunksFit(data, size)) {
-        return result;
-    }
     PngStruct s;
-    s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
-    if (s.png == nullptr) {
+    if (!BeginPngRead(data, size, &s)) {
         return result;
     }
-    s.info = png_create_info_struct(s.png);
-    if (s.info == nullptr) {
-        return result;
-    }
-    png_set_chunk_malloc_max(s.png, std::max<png_alloc_size_t>(size, 1 << 16));
     MemoryReader reader{data, size, 0};
     std::vector<uint32_t> row;
     std::unique_ptr<RowShrinker> shrinker;
