@@ -116,13 +116,16 @@ if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
     echo "SKIP [keys]: no Xvfb or xdotool here; the other cases ran"
 else
     # Starts the game in $dir under a display of its own, runs the xdotool
-    # lines read from standard input three seconds later, then ends it with
+    # lines read from standard input once its window is up, then ends it with
     # SIGTERM, which must give exit code 0.
     keys_under_x() {
         {
             echo "\"$game\" -changedir=\"$dir\" 2>\"$work/stderr.txt\" &"
             echo 'pid=$!'
-            echo 'sleep 3'
+            # Its window, then two seconds for the first frame; a slow
+            # start (a cold font cache) must not eat the first keys.
+            echo 'for _ in $(seq 100); do xdotool search --name "^Vornique\$" >/dev/null 2>&1 && break; sleep 0.2; done'
+            echo 'sleep 2'
             cat
             echo 'kill -TERM $pid'
             echo 'wait $pid'
