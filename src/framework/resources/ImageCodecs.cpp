@@ -107,6 +107,21 @@ void JpegSilence(j_common_ptr info, int level) {
     }
 }
 
+// Errors jump back to the decoder's setjmp; warnings are counted, not printed.
+void UseJpegErrors(jpeg_decompress_struct* cinfo, JpegError* error) {
+    cinfo->err = jpeg_std_error(&error->manager);
+    error->manager.error_exit = JpegErrorExit;
+    error->manager.emit_message = JpegSilence;
+}
+
+// Reads the header: false when it is none, or the picture is larger than
+// allowed or than the file's bytes could fill.
+bool ReadJpegHeader(jpeg_decompress_struct* cinfo, size_t size) {
+    return jpeg_read_header(cinfo, TRUE) == JPEG_HEADER_OK &&
+           SizeAllowed(cinfo->image_width, cinfo->image_height) &&
+           DataCanFill(cinfo->image_width, cinfo->image_height, size, kJpegPixelsPerByte);
+}
+
 // A read of the PNG in `data` made ready in `s`: false when it is no PNG,
 // its chunks overrun the data, or libpng has no memory.
 bool BeginPngRead(const uint8_t* data, size_t size, PngStruct* s) {
@@ -246,9 +261,7 @@ std::unique_ptr<Image> DecodeJPEG(const uint8_t* data, size_t size) {
     }
     jpeg_decompress_struct cinfo{};
     JpegError error{};
-    cinfo.err = jpeg_std_error(&error.manager);
-    error.manager.error_exit = JpegErrorExit;
-    error.manager.emit_message = JpegSilence;
+    UseJpegErrors(&cinfo, &error);
     auto image = std::make_unique<Image>();
     std::vector<uint8_t> row;
     if (setjmp(error.jump) != 0) {
@@ -257,9 +270,7 @@ std::unique_ptr<Image> DecodeJPEG(const uint8_t* data, size_t size) {
     }
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
-    if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK ||
-        !SizeAllowed(cinfo.image_width, cinfo.image_height) ||
-        !DataCanFill(cinfo.image_width, cinfo.image_height, size, kJpegPixelsPerByte)) {
+    if (!ReadJpegHeader(&cinfo, size)) {
         jpeg_destroy_decompress(&cinfo);
         return nullptr;
     }
@@ -298,9 +309,7 @@ ScaledPicture DecodeJPEGScaled(const uint8_t* data, size_t size, int boxWidth, i
     ScaledPicture result;
     jpeg_decompress_struct cinfo{};
     JpegError error{};
-    cinfo.err = jpeg_std_error(&error.manager);
-    error.manager.error_exit = JpegErrorExit;
-    error.manager.emit_message = JpegSilence;
+    UseJpegErrors(&cinfo, &error);
     std::vector<uint8_t> row;
     std::vector<uint32_t> pixels;
     std::unique_ptr<RowShrinker> shrinker;
@@ -311,9 +320,7 @@ ScaledPicture DecodeJPEGScaled(const uint8_t* data, size_t size, int boxWidth, i
     }
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
-    if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK ||
-        !SizeAllowed(cinfo.image_width, cinfo.image_height) ||
-        !DataCanFill(cinfo.image_width, cinfo.image_height, size, kJpegPixelsPerByte)) {
+    if (!ReadJpegHeader(&cinfo, size)) {
         jpeg_destroy_decompress(&cinfo);
         return result;
     }
